@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "deletion/delete_outcome.h"
+#include "deletion/tool_runner.h"
+
+namespace valmoro {
+
+// One deletion attempt: the label that starts its error entry, and what runs.
+struct DeleteStrategy {
+  std::string name;
+  ToolCommand cmd;
+};
+
+// Everything force_delete needs from outside; tests pass their own.
+struct DeletionPlatform {
+  std::function<ToolResult(const ToolCommand&)> run_tool;
+  std::function<bool(const std::string&)> exists;
+  std::function<bool(const std::string&)> is_dir;
+};
+
+// The platform's own runner and file-system queries.
+DeletionPlatform native_platform();
+
+// Removes one file or folder through the system's command-line tools. Never throws for a
+// tool's failure; success means nothing is left at the path.
+DeleteOutcome force_delete(std::string_view path, const DeletionPlatform& platform);
+DeleteOutcome force_delete(std::string_view path);
+
+}  // namespace valmoro

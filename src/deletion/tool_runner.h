@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace valmoro {
+
+// What one finished tool gave back. Text is UTF-8 with line breaks as '\n'.
+struct ToolResult {
+  int exit_code = 0;
+  std::string out;
+  std::string err;
+};
+
+// A list of arguments, quoted by Windows' standard rules on the command line.
+using ToolArgs = std::vector<std::string>;
+// A command text for the command interpreter, appended to the command line unchanged.
+struct CommandText {
+  std::string text;
+};
+
+// One tool run: the program by bare name (no folder, no extension), what it is given,
+// and variables added to that child's environment only.
+struct ToolCommand {
+  std::string program;
+  std::variant<ToolArgs, CommandText> input;
+  std::vector<std::pair<std::string, std::string>> extra_env;
+
+  bool operator==(const ToolCommand&) const = default;
+};
+
+// Runs the tool to its end with both output streams read at once, in the current folder,
+// with the inherited environment and standard input. A tool that cannot be started is
+// reported as a failed run (non-zero exit, a short reason on `err`), never thrown.
+ToolResult run_tool(const ToolCommand& command);
+
+}  // namespace valmoro

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace valmoro {
+
+// Whether this process runs with administrator rights; any failure of the check means no.
+bool is_admin();
+
+// Asks the system to start this program again with administrator rights and this process's
+// own arguments, ignores every failure, and ends the process with status 0.
+[[noreturn]] void run_as_admin();
+
+}  // namespace valmoro
