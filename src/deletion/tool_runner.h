@@ -19,6 +19,8 @@ using ToolArgs = std::vector<std::string>;
 // A command text for the command interpreter, appended to the command line unchanged.
 struct CommandText {
   std::string text;
+
+  bool operator==(const CommandText&) const = default;
 };
 
 // One tool run: the program by bare name (no folder, no extension), what it is given,

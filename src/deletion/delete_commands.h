@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "deletion/force_delete.h"
+#include "deletion/tool_runner.h"
+
+namespace valmoro {
+
+// Name of the child-only environment variable that carries the path into the protected form.
+inline constexpr std::string_view kTargetVariable = "VALMORO_TARGET";
+
+// A run of the command interpreter (`cmd`) with `words`, where kPathWord stands for the path.
+// The path always goes in double quotes so that & ^ ( ) in a name stay part of it.
+inline constexpr std::string_view kPathWord = "\x01path";
+ToolCommand interpreter_command(const std::vector<std::string_view>& words,
+                                const std::string& path);
+
+// The PowerShell text that removes exactly `path`: Remove-Item -LiteralPath '<path>' -Force,
+// with every single-quote character (ASCII and typographic) doubled inside the quotes.
+std::string powershell_remove_text(std::string_view path);
+
+// The delete attempts for a folder or a file, in the order they are tried.
+std::vector<DeleteStrategy> delete_strategies(const std::string& path, bool is_dir);
+
+}  // namespace valmoro

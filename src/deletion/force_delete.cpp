@@ -1,0 +1,106 @@
+#include "deletion/force_delete.h"
+
+#include <exception>
+#include <vector>
+
+#include "deletion/delete_commands.h"
+#include "deletion/trim.h"
+
+namespace valmoro {
+
+namespace {
+
+// Trims, then strips double quotes from both ends; blanks that stood inside the quotes stay.
+std::string normalise_path(std::string_view typed) {
+  std::string path = trim(typed);
+  const std::size_t first = path.find_first_not_of('"');
+  if (first == std::string::npos) return {};
+  const std::size_t last = path.find_last_not_of('"');
+  return path.substr(first, last - first + 1);
+}
+
+// The window waits for force_delete to return, so a runner that throws counts as a failed run.
+ToolResult run_guarded(const DeletionPlatform& platform, const ToolCommand& command) {
+  try {
+    return platform.run_tool(command);
+  } catch (const std::exception& e) {
+    return {1, "", e.what()};
+  } catch (...) {
+    return {1, "", ""};
+  }
+}
+
+// A query that fails answers no, as the platform's own queries do.
+bool query_guarded(const std::function<bool(const std::string&)>& query, const std::string& path) {
+  try {
+    return query(path);
+  } catch (...) {
+    return false;
+  }
+}
+
+ToolCommand tool(std::string program, ToolArgs args) {
+  return {std::move(program), std::move(args), {}};
+}
+
+// The trimmed standard error, or the trimmed standard output where that is empty.
+std::string error_text(const ToolResult& result) {
+  std::string text = trim(result.err);
+  return text.empty() ? trim(result.out) : text;
+}
+
+std::string failure_message(const std::string& path, const std::vector<std::string>& errors) {
+  std::string msg = "删除失败！\n\n目标: " + path + "\n\n错误详情:";
+  for (const std::string& entry : errors) msg += "\n" + entry;
+  msg +=
+      "\n\n可能原因:\n"
+      "1. 文件正在被其他程序占用（关闭程序后重试）\n"
+      "2. 系统级保护文件（如 pagefile.sys、hiberfil.sys）\n"
+      "3. 磁盘错误（运行 chkdsk C: 检查）\n"
+      "4. 需要重启电脑进入安全模式删除";
+  return msg;
+}
+
+}  // namespace
+
+DeleteOutcome force_delete(std::string_view typed_path, const DeletionPlatform& platform) {
+  const std::string path = normalise_path(typed_path);
+  if (trim(path).empty()) return {false, "请输入文件或文件夹路径"};
+  if (!query_guarded(platform.exists, path)) return {false, "找不到目标:\n" + path};
+
+  const bool is_dir = query_guarded(platform.is_dir, path);
+  std::vector<std::string> errors;
+
+  ToolArgs attrib_args = {"-R", "-S", "-H", path};
+  if (is_dir) attrib_args.insert(attrib_args.end(), {"/S", "/D"});
+  const ToolResult attrib = run_guarded(platform, tool("attrib", attrib_args));
+  // Only standard error counts here; for a file the run is not examined at all.
+  if (is_dir && attrib.exit_code != 0) errors.push_back("清除属性: " + trim(attrib.err));
+
+  const ToolArgs takeown_args =
+      is_dir ? ToolArgs{"/F", path, "/R", "/A", "/D", "Y"} : ToolArgs{"/F", path, "/A"};
+  const ToolResult takeown = run_guarded(platform, tool("takeown", takeown_args));
+  if (takeown.exit_code != 0) errors.push_back("takeown: " + error_text(takeown));
+
+  // The Administrators group by its well-known SID: its name is translated on localised
+  // Windows and would not resolve there.
+  ToolArgs icacls_args = {path, "/grant", "*S-1-5-32-544:F"};
+  if (is_dir) icacls_args.push_back("/T");
+  icacls_args.insert(icacls_args.end(), {"/C", "/Q"});
+  run_guarded(platform, tool("icacls", icacls_args));
+
+  std::string last_error;
+  for (const DeleteStrategy& strategy : delete_strategies(path, is_dir)) {
+    const ToolResult result = run_guarded(platform, strategy.cmd);
+    // Exit statuses lie in both directions; only the path's absence counts.
+    if (!query_guarded(platform.exists, path)) return {true, "删除成功！"};
+    const std::string text = error_text(result);
+    last_error = "[" + strategy.name + "] " + (text.empty() ? "未知错误" : text);
+  }
+  errors.push_back(last_error);
+  return {false, failure_message(path, errors)};
+}
+
+DeleteOutcome force_delete(std::string_view path) { return force_delete(path, native_platform()); }
+
+}  // namespace valmoro

@@ -1,0 +1,9 @@
+#include "deletion/file_queries.h"
+#include "deletion/force_delete.h"
+#include "deletion/tool_runner.h"
+
+namespace valmoro {
+
+DeletionPlatform native_platform() { return {run_tool, path_exists, path_is_dir}; }
+
+}  // namespace valmoro

@@ -1,0 +1,95 @@
+#include "deletion/delete_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace valmoro {
+namespace {
+
+TEST(DeleteCommandsTest, PowerShellDoublesEverySingleQuoteKind) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\a b\\f.txt", "C:\\a b\\f.txt"},
+      {"it's", "it''s"},
+      {"''", "''''"},
+      {"\u2018a\u2019b\u201Ac\u201Bd", "\u2018\u2018a\u2019\u2019b\u201A\u201Ac\u201B\u201Bd"},
+      {"\u201Cdouble\u201D \"x\"", "\u201Cdouble\u201D \"x\""},  // double quotes are not doubled
+      {"$env:x `n %p% &", "$env:x `n %p% &"},
+      {"\u2010\u201C\u2020", "\u2010\u201C\u2020"},  // neighbours of the quotes stay single
+  };
+  for (const auto& [path, inside] : cases) {
+    EXPECT_EQ(powershell_remove_text(path), "Remove-Item -LiteralPath '" + inside + "' -Force")
+        << path;
+  }
+}
+
+TEST(DeleteCommandsTest, StrategiesByKindInOrder) {
+  const auto names = [](bool is_dir) {
+    std::vector<std::string> result;
+    for (const DeleteStrategy& s : delete_strategies("C:\\x", is_dir)) result.push_back(s.name);
+    return result;
+  };
+  EXPECT_EQ(names(true), (std::vector<std::string>{"cmd rd", "cmd del"}));
+  EXPECT_EQ(names(false), (std::vector<std::string>{"cmd del /f", "cmd del /f /a", "ps remove"}));
+  const std::vector<DeleteStrategy> file = delete_strategies("C:\\x", false);
+  EXPECT_EQ(
+      file[2].cmd,
+      (ToolCommand{"powershell",
+                   ToolArgs{"-NoProfile", "-Command", "Remove-Item -LiteralPath 'C:\\x' -Force"},
+                   {}}));
+}
+
+struct InterpreterCase {
+  std::string path;
+  bool is_dir;
+  std::vector<std::string> texts;  // the cmd command texts, in order
+  bool protected_form;
+};
+
+TEST(DeleteCommandsTest, InterpreterTextsQuoteThePathAndProtectPercentAndBang) {
+  const InterpreterCase cases[] = {
+      {"C:\\a & b^(c)",
+       true,
+       {"/c rd /s /q \"C:\\a & b^(c)\"",
+        "/c del /f /q /a \"C:\\a & b^(c)\" && rd /s /q \"C:\\a & b^(c)\""},
+       false},
+      {"d:/x y/f'.txt",
+       false,
+       {"/c del /f /q \"d:/x y/f'.txt\"", "/c del /f /q /a \"d:/x y/f'.txt\""},
+       false},
+      {"C:\\100%\\%PATH%",
+       true,
+       {"/v:off /c rd /s /q \"%VALMORO_TARGET%\"",
+        "/v:off /c del /f /q /a \"%VALMORO_TARGET%\" && rd /s /q \"%VALMORO_TARGET%\""},
+       true},
+      {"C:\\d\\!x!",
+       true,
+       {"/v:off /c rd /s /q \"%VALMORO_TARGET%\"",
+        "/v:off /c del /f /q /a \"%VALMORO_TARGET%\" && rd /s /q \"%VALMORO_TARGET%\""},
+       true},
+      {"50%.txt",
+       false,
+       {"/v:off /c del /f /q \"%VALMORO_TARGET%\"", "/v:off /c del /f /q /a \"%VALMORO_TARGET%\""},
+       true},
+  };
+  for (const InterpreterCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::vector<DeleteStrategy> strategies = delete_strategies(c.path, c.is_dir);
+    ASSERT_EQ(strategies.size(), c.is_dir ? 2u : 3u);
+    for (std::size_t k = 0; k < c.texts.size(); ++k) {
+      const ToolCommand& command = strategies[k].cmd;
+      EXPECT_EQ(command.program, "cmd");
+      EXPECT_EQ(std::get<CommandText>(command.input).text, c.texts[k]);
+      using Env = std::vector<std::pair<std::string, std::string>>;
+      EXPECT_EQ(command.extra_env, (c.protected_form ? Env{{"VALMORO_TARGET", c.path}} : Env{}));
+    }
+    // PowerShell takes % and ! literally inside single quotes: no variable there.
+    if (!c.is_dir) {
+      EXPECT_TRUE(strategies[2].cmd.extra_env.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace valmoro

@@ -1,0 +1,161 @@
+// force_delete with the real runner and queries, on real files, with fake tools on PATH.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "deletion/force_delete.h"
+#include "fixtures/fake_tools.h"
+
+namespace valmoro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakePlan;
+using test::FakeTools;
+
+void make_tree(const fs::path& dir) {
+  fs::create_directories(dir / "sub" / "deeper");
+  std::ofstream(dir / "sub" / "deeper" / "f.txt") << "x";
+  std::ofstream(dir / "top.txt") << "y";
+}
+
+TEST(EndToEndTest, FileGoesOnTheSecondAttempt) {
+  FakeTools fakes;
+  const std::string file = (fakes.work() / "a b.txt").string();
+  std::ofstream(file) << "data";
+  fakes.plan("attrib", FakePlan().exits(1).complains("attrib failed"));
+  fakes.plan("cmd", FakePlan().exits(1).complains("拒绝访问。\r\n"), 1);
+  fakes.plan("cmd", FakePlan().exits(1).complains("still complains").removes_target(), 2);
+
+  const DeleteOutcome outcome = force_delete("  \"" + file + "\" ");
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.msg, "删除成功！");
+  EXPECT_FALSE(fs::exists(file));
+  const std::vector<std::vector<std::string>> expected = {
+      {"attrib", "-R", "-S", "-H", file},
+      {"takeown", "/F", file, "/A"},
+      {"icacls", file, "/grant", "*S-1-5-32-544:F", "/C", "/Q"},
+      {"cmd", "/c del /f /q \"" + file + "\""},
+      {"cmd", "/c del /f /q /a \"" + file + "\""},
+  };
+  EXPECT_EQ(fakes.log(), expected);
+  EXPECT_EQ(fakes.violations(), "");
+}
+
+// Names that the interpreter or PowerShell would reinterpret: each is removed as exactly
+// itself, and its sibling stays.
+TEST(EndToEndTest, HostileNamesAreRemovedAsExactlyThemselves) {
+  const char* names[] = {"a & b ^(c)", "100% %PATH% x", "bang !x! y", "it's \u2019q\u2019"};
+  for (const char* name : names) {
+    for (const bool folder : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << name << (folder ? " (folder)" : " (file)"));
+      FakeTools fakes;
+      const fs::path target = fakes.work() / name;
+      const fs::path sibling = fakes.work() / "bang";
+      std::ofstream(sibling) << "keep";
+      if (folder) {
+        make_tree(target);
+        fakes.plan("cmd", FakePlan().removes_target(), 2);  // "cmd del", which names the path twice
+      } else {
+        std::ofstream(target) << "x";
+        fakes.plan("powershell", FakePlan().removes_target());
+      }
+      const DeleteOutcome outcome = force_delete(target.string());
+      EXPECT_TRUE(outcome.ok) << outcome.msg;
+      EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+      EXPECT_TRUE(fs::exists(sibling));
+      EXPECT_EQ(fakes.violations(), "");
+      EXPECT_EQ(fakes.log().size(), folder ? 5u : 6u);
+    }
+  }
+}
+
+TEST(EndToEndTest, FolderThatResistsReportsEveryEntry) {
+  FakeTools fakes;
+  const fs::path dir = fakes.work() / "stuck";
+  make_tree(dir);
+  fakes.plan("attrib", FakePlan().exits(1).prints("not this").complains("拒绝访问 - top.txt\r\n"));
+  fakes.plan("takeown", FakePlan().exits(1).prints("错误: 无效的参数。\r\n"));
+  fakes.plan("cmd", FakePlan().exits(0).prints("\r\n"), 2);
+  const DeleteOutcome outcome = force_delete(dir.string());
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.msg.find("\n错误详情:\n清除属性: 拒绝访问 - top.txt\ntakeown: 错误: "
+                             "无效的参数。\n[cmd del] 未知错误\n\n可能原因:\n"),
+            std::string::npos)
+      << outcome.msg;
+  EXPECT_TRUE(fs::exists(dir / "sub" / "deeper" / "f.txt"));
+}
+
+TEST(EndToEndTest, MissingToolIsReportedAndTheSequenceGoesOn) {
+  FakeTools fakes;
+  const fs::path dir = fakes.work() / "d";
+  make_tree(dir);
+  fakes.uninstall("takeown");
+  fakes.plan("cmd", FakePlan().removes_target(), 1);
+  EXPECT_TRUE(force_delete(dir.string()).ok);
+  EXPECT_FALSE(fs::exists(dir));
+
+  make_tree(dir);
+  fakes.uninstall("cmd");
+  const DeleteOutcome outcome = force_delete(dir.string());
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.msg.find("\ntakeown: 无法启动 takeown: No such file or directory\n[cmd del] "
+                             "无法启动 cmd: No such file or directory\n"),
+            std::string::npos)
+      << outcome.msg;
+}
+
+TEST(EndToEndTest, NothingThereRunsNoTool) {
+  FakeTools fakes;
+  const fs::path link = fakes.work() / "dangling";
+  fs::create_symlink(fakes.work() / "missing", link);
+  for (const fs::path& path : {link, fakes.work() / "never"}) {
+    const DeleteOutcome outcome = force_delete(path.string());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.msg, "找不到目标:\n" + path.string());
+  }
+  EXPECT_TRUE(fakes.log().empty());
+}
+
+TEST(EndToEndTest, RelativePathsStayRelative) {
+  FakeTools fakes;
+  const fs::path before = fs::current_path();
+  fs::current_path(fakes.work());
+  std::ofstream("rel.txt") << "x";
+  fakes.plan("cmd", FakePlan().removes_target(), 1);
+  const DeleteOutcome outcome = force_delete("./rel.txt");
+  fs::current_path(before);
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(fakes.log().at(0), (std::vector<std::string>{"attrib", "-R", "-S", "-H", "./rel.txt"}));
+  EXPECT_FALSE(fs::exists(fakes.work() / "rel.txt"));
+}
+
+// The fake's own guard: a delete aimed outside its folder, directly or through a link, is
+// recorded, not done.
+TEST(EndToEndTest, FakeRefusesToActOutsideItsFolder) {
+  FakeTools fakes;
+  const fs::path outside =
+      fs::temp_directory_path() / ("valmoro-outside-" + std::to_string(::getpid()));
+  fs::create_directories(outside);
+  std::ofstream(outside / "precious") << "x";
+  fs::create_symlink(outside, fakes.work() / "link");
+  fakes.plan("cmd", FakePlan().removes_target());
+  const std::string aims[] = {(fakes.work() / "link" / ".").string(),
+                              (fakes.work() / "link/").string(),
+                              (fakes.work() / ".." / ".." / outside.filename()).string()};
+  for (const std::string& aim : aims) EXPECT_FALSE(force_delete(aim).ok);
+  // Both folder attempts of each call were refused.
+  const std::string violations = fakes.violations();
+  EXPECT_EQ(std::count(violations.begin(), violations.end(), '\n'), 6) << violations;
+  // A link inside the folder is itself fair game; where it points is left alone.
+  EXPECT_TRUE(force_delete((fakes.work() / "link").string()).ok);
+  const bool survived = fs::exists(outside / "precious");
+  fs::remove_all(outside);
+  EXPECT_TRUE(survived);
+}
+
+}  // namespace
+}  // namespace valmoro

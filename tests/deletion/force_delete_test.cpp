@@ -1,0 +1,195 @@
+#include "deletion/force_delete.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scripted_platform.h"
+
+namespace valmoro {
+namespace {
+
+using test::ScriptedPlatform;
+
+struct NormaliseCase {
+  const char* typed;
+  std::optional<std::string> path;  // what reaches the queries; nullopt: answered as empty
+};
+
+TEST(ForceDeleteTest, NormalisesThePathOrAnswersEmpty) {
+  const NormaliseCase cases[] = {
+      {"", std::nullopt},
+      {" \t\r\n\v\f", std::nullopt},
+      {"\u3000\u00A0\u2028\u0085", std::nullopt},
+      {"\"\"\"", std::nullopt},
+      {"  \"   \"  ", std::nullopt},
+      {"\"\u3000\u2003\"", std::nullopt},
+      {"C:\\a", "C:\\a"},
+      {"  C:/a/b \t", "C:/a/b"},
+      {"\"C:\\a b\"", "C:\\a b"},
+      {"\"\" C:\\x\"\"\"", " C:\\x"},              // a blank inside the quotes stays
+      {"\u201CC:\\x\u201D", "\u201CC:\\x\u201D"},  // typographic quotes are not removed
+      {"\u200BC:\\x\uFEFF", "\u200BC:\\x\uFEFF"},
+      {"a\"b", "a\"b"},
+  };
+  for (const NormaliseCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScriptedPlatform script;
+    script.present = false;
+    const DeleteOutcome outcome = force_delete(c.typed, script.platform());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(script.runs.empty());
+    if (c.path) {
+      EXPECT_EQ(outcome.msg, "找不到目标:\n" + *c.path);
+      EXPECT_EQ(script.queried, std::vector<std::string>{*c.path});
+    } else {
+      EXPECT_EQ(outcome.msg, "请输入文件或文件夹路径");
+      EXPECT_TRUE(script.queried.empty());
+    }
+  }
+}
+
+ToolCommand args(const char* program, ToolArgs list) { return {program, std::move(list), {}}; }
+ToolCommand text(const char* value) { return {"cmd", CommandText{value}, {}}; }
+
+// Every run of a call that never succeeds, in order.
+std::vector<ToolCommand> all_file_runs() {
+  return {
+      args("attrib", {"-R", "-S", "-H", "C:\\d\\f.txt"}),
+      args("takeown", {"/F", "C:\\d\\f.txt", "/A"}),
+      args("icacls", {"C:\\d\\f.txt", "/grant", "*S-1-5-32-544:F", "/C", "/Q"}),
+      text("/c del /f /q \"C:\\d\\f.txt\""),
+      text("/c del /f /q /a \"C:\\d\\f.txt\""),
+      args("powershell",
+           {"-NoProfile", "-Command", "Remove-Item -LiteralPath 'C:\\d\\f.txt' -Force"}),
+  };
+}
+
+std::vector<ToolCommand> all_folder_runs() {
+  return {
+      args("attrib", {"-R", "-S", "-H", "C:\\d", "/S", "/D"}),
+      args("takeown", {"/F", "C:\\d", "/R", "/A", "/D", "Y"}),
+      args("icacls", {"C:\\d", "/grant", "*S-1-5-32-544:F", "/T", "/C", "/Q"}),
+      text("/c rd /s /q \"C:\\d\""),
+      text("/c del /f /q /a \"C:\\d\" && rd /s /q \"C:\\d\""),
+  };
+}
+
+TEST(ForceDeleteTest, RunsTheToolsInOrderUntilThePathIsGone) {
+  for (const bool folder : {false, true}) {
+    const std::vector<ToolCommand> expected = folder ? all_folder_runs() : all_file_runs();
+    const std::string path = folder ? "C:\\d" : "C:\\d\\f.txt";
+    // The path vanishing after attempt k stops the sequence there; never vanishing runs all.
+    for (std::size_t runs = 4; runs <= expected.size() + 1; ++runs) {
+      SCOPED_TRACE(::testing::Message() << "folder " << folder << ", runs " << runs);
+      ScriptedPlatform script;
+      script.folder = folder;
+      if (runs <= expected.size()) script.gone_after_run = runs - 1;
+      const DeleteOutcome outcome = force_delete(path, script.platform());
+      const std::size_t ran = std::min(runs, expected.size());
+      EXPECT_EQ(script.runs, std::vector<ToolCommand>(expected.begin(), expected.begin() + ran));
+      EXPECT_EQ(outcome.ok, runs <= expected.size());
+      if (outcome.ok) {
+        EXPECT_EQ(outcome.msg, "删除成功！");
+      }
+    }
+  }
+}
+
+std::string failure(const std::string& path, const std::string& entries) {
+  return "删除失败！\n\n目标: " + path + "\n\n错误详情:\n" + entries +
+         "\n\n可能原因:\n"
+         "1. 文件正在被其他程序占用（关闭程序后重试）\n"
+         "2. 系统级保护文件（如 pagefile.sys、hiberfil.sys）\n"
+         "3. 磁盘错误（运行 chkdsk C: 检查）\n"
+         "4. 需要重启电脑进入安全模式删除";
+}
+
+TEST(ForceDeleteTest, FolderFailureListsAttribTakeownAndLastAttemptInOrder) {
+  ScriptedPlatform script;
+  script.folder = true;
+  script.results[0] = {5, "ignored", "  拒绝访问。\n"};
+  script.results[1] = {1, "错误: 无法访问\n第二行\n", "\t"};
+  script.results[3] = {0, "", "rd 的错误"};
+  script.results[4] = {2, "del 的输出\n", "\n"};
+  const DeleteOutcome outcome = force_delete("C:\\d", script.platform());
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.msg, failure("C:\\d",
+                                 "清除属性: 拒绝访问。\n"
+                                 "takeown: 错误: 无法访问\n第二行\n"
+                                 "[cmd del] del 的输出"));
+  // The whole message, character by character, once.
+  EXPECT_EQ(outcome.msg,
+            "删除失败！\n\n目标: C:\\d\n\n错误详情:\n清除属性: 拒绝访问。\ntakeown: 错误: "
+            "无法访问\n第二行\n[cmd del] del 的输出\n\n可能原因:\n1. "
+            "文件正在被其他程序占用（关闭程序后重试）\n2. 系统级保护文件（如 "
+            "pagefile.sys、hiberfil.sys）\n3. 磁盘错误（运行 chkdsk C: 检查）\n4. "
+            "需要重启电脑进入安全模式删除");
+}
+
+struct MessageCase {
+  const char* name;
+  bool folder;
+  std::map<std::size_t, ToolResult> results;
+  std::optional<std::size_t> gone_after_run;
+  bool ok;
+  std::string entries;  // the error section, for a failure
+};
+
+TEST(ForceDeleteTest, ReportsTheRightEntries) {
+  const MessageCase cases[] = {
+      {"success despite failed preparation",
+       true,
+       {{0, {1, "", "a"}}, {1, {1, "", "t"}}, {2, {1, "", "i"}}},
+       3,
+       true,
+       ""},
+      {"an attempt that errs but removes the path", false, {{3, {1, "", "出错"}}}, 3, true, ""},
+      {"silent attempts give 未知错误", false, {}, std::nullopt, false, "[ps remove] 未知错误"},
+      {"a file's attrib failure gives no entry",
+       false,
+       {{0, {1, "x", "attrib 失败"}}, {5, {0, "  ps 说\r不\n", ""}}},
+       std::nullopt,
+       false,
+       "[ps remove] ps 说\r不"},
+      {"attrib of a folder reads standard error only",
+       true,
+       {{0, {1, "只在输出里", ""}}, {4, {0, "", "最后"}}},
+       std::nullopt,
+       false,
+       "清除属性: \n[cmd del] 最后"},
+      {"only the last attempt counts",
+       true,
+       {{3, {1, "", "第一次"}}},
+       std::nullopt,
+       false,
+       "[cmd del] 未知错误"},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPlatform script;
+    script.folder = c.folder;
+    script.results = c.results;
+    script.gone_after_run = c.gone_after_run;
+    const std::string path = c.folder ? "C:\\d" : "C:\\d\\f.txt";
+    const DeleteOutcome outcome = force_delete(path, script.platform());
+    EXPECT_EQ(outcome.ok, c.ok);
+    EXPECT_EQ(outcome.msg, c.ok ? "删除成功！" : failure(path, c.entries));
+  }
+}
+
+TEST(ForceDeleteTest, ARunnerThatThrowsCountsAsAFailedRun) {
+  ScriptedPlatform script;
+  script.folder = true;
+  script.throw_from_runner = true;
+  const DeleteOutcome outcome = force_delete("C:\\d", script.platform());
+  EXPECT_EQ(script.runs.size(), 5u);
+  EXPECT_EQ(
+      outcome.msg,
+      failure("C:\\d", "清除属性: runner broke\ntakeown: runner broke\n[cmd del] runner broke"));
+}
+
+}  // namespace
+}  // namespace valmoro

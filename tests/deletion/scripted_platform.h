@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "deletion/force_delete.h"
+
+namespace valmoro::test {
+
+// A platform without processes: records each tool run, answers with scripted results, and
+// lets the target vanish after a chosen run.
+struct ScriptedPlatform {
+  bool present = true;
+  bool folder = false;
+  std::map<std::size_t, ToolResult> results;  // by run index, from 0; default: exit 0, silent
+  std::optional<std::size_t> gone_after_run;  // the path vanishes after this run
+  bool throw_from_runner = false;
+
+  std::vector<ToolCommand> runs;
+  std::vector<std::string> queried;
+
+  DeletionPlatform platform();
+};
+
+}  // namespace valmoro::test
