@@ -1,0 +1,27 @@
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "startup/elevation.h"
+#include "startup/relaunch.h"
+#include "window/app.h"
+#include "window/tk_root.h"
+
+int main(int argc, char** argv) {
+  // The command line is not acted on; only the relaunch marker is looked for, so that a
+  // relaunched process that still lacks rights opens the window instead of asking again.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!valmoro::is_admin() && !valmoro::was_relaunched(args)) valmoro::run_as_admin();
+
+  try {
+    valmoro::TkRoot root;
+    // Drag and drop: where available, the extension is loaded into root here, before App.
+    valmoro::App app(root);
+    root.main_loop();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "valmoro: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

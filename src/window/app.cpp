@@ -1,0 +1,148 @@
+#include "window/app.h"
+
+#include <exception>
+#include <utility>
+
+#include "deletion/force_delete.h"
+#include "deletion/trim.h"
+#include "startup/elevation.h"
+#include "window/window_geometry.h"
+
+namespace valmoro {
+
+namespace {
+
+// Tcl commands behind the buttons; fixed names, so the -command scripts hold no data.
+constexpr const char* kBrowseFileCommand = "valmoro_browse_file";
+constexpr const char* kBrowseDirCommand = "valmoro_browse_dir";
+constexpr const char* kDoDeleteCommand = "valmoro_do_delete";
+
+TclObj font(int points) { return tcl_list({"Microsoft YaHei", points}); }
+TclObj bold_font(int points) { return tcl_list({"Microsoft YaHei", points, "bold"}); }
+TclObj pair(int before, int after) { return tcl_list({before, after}); }
+
+}  // namespace
+
+App::App(TkRoot& root)
+    : App(
+          root, tk_dialogs(root), [](std::string_view path) { return force_delete(path); },
+          is_admin) {}
+
+App::App(TkRoot& root, AppDialogs dialogs, Deleter deleter, std::function<bool()> admin_check)
+    : root(root),
+      dialogs_(std::move(dialogs)),
+      deleter_(std::move(deleter)),
+      admin_check_(std::move(admin_check)) {
+  root.call({"wm", "title", ".", "Valmoro v2.0"});
+  root.call({"wm", "resizable", ".", 0, 0});
+  root.call({"update", "idletasks"});
+  const int screen_width = std::stoi(root.call({"winfo", "screenwidth", "."}).str());
+  const int screen_height = std::stoi(root.call({"winfo", "screenheight", "."}).str());
+  root.call({"wm", "geometry", ".", centred_geometry(screen_width, screen_height)});
+  _build_ui();
+}
+
+App::~App() {
+  for (const char* name : {kBrowseFileCommand, kBrowseDirCommand, kDoDeleteCommand}) {
+    root.delete_command(name);
+  }
+}
+
+void App::_build_ui() {
+  root.create_command(kBrowseFileCommand, [this](const auto&) { browse_file(); });
+  root.create_command(kBrowseDirCommand, [this](const auto&) { browse_dir(); });
+  root.create_command(kDoDeleteCommand, [this](const auto&) { do_delete(); });
+  root.set_var(entry_var, "");
+
+  root.call({"ttk::label", ".heading", "-text", "Valmoro", "-font", bold_font(18)});
+  root.call({"pack", ".heading", "-side", "top", "-pady", pair(16, 2)});
+
+  root.call({"ttk::label", ".subtitle", "-text", "解决「权限不足 / 文件被占用 / 拒绝访问」等问题",
+             "-font", font(9), "-foreground", "gray"});
+  root.call({"pack", ".subtitle", "-side", "top", "-pady", pair(0, 8)});
+
+  root.call({"frame", drop_frame, "-relief", "groove", "-borderwidth", 2, "-height", 80});
+  root.call({"pack", drop_frame, "-side", "top", "-fill", "x", "-padx", 16, "-pady", 6});
+  root.call({"pack", "propagate", drop_frame, 0});
+  root.call({"label", drop_label, "-text", "把文件/文件夹拖到这里", "-font", font(11),
+             "-foreground", "#888888"});
+  root.call({"pack", drop_label, "-expand", 1});
+  // Drop targets: drop_frame and drop_label are registered here, right after the drop area is
+  // placed (only where drag-and-drop is available).
+
+  root.call({"ttk::frame", ".frame"});
+  root.call({"pack", ".frame", "-side", "top", "-fill", "x", "-padx", 16, "-pady", 6});
+  root.call({"ttk::label", ".frame.caption", "-text", "路径:"});
+  root.call({"pack", ".frame.caption", "-side", "left", "-padx", pair(0, 6)});
+  root.call({"ttk::entry", entry, "-textvariable", entry_var, "-width", 44});
+  root.call({"pack", entry, "-side", "left", "-fill", "x", "-expand", 1});
+  // Drop target: entry is registered here, before the two buttons of its row.
+  root.call(
+      {"ttk::button", file_button, "-text", "选文件", "-width", 8, "-command", kBrowseFileCommand});
+  root.call({"pack", file_button, "-side", "left", "-padx", pair(6, 0)});
+  root.call({"ttk::button", folder_button, "-text", "选文件夹", "-width", 8, "-command",
+             kBrowseDirCommand});
+  root.call({"pack", folder_button, "-side", "left", "-padx", pair(4, 0)});
+
+  root.call(
+      {"ttk::button", btn_delete, "-text", "  强  制  删  除  ", "-command", kDoDeleteCommand});
+  root.call({"pack", btn_delete, "-side", "top", "-pady", 8});
+
+  root.call({"ttk::labelframe", ".result_frame", "-text", "操作结果"});
+  root.call({"pack", ".result_frame", "-side", "top", "-fill", "both", "-expand", 1, "-padx", 16,
+             "-pady", 6});
+  root.call(
+      {"text", result_text, "-height", 5, "-wrap", "word", "-font", font(9), "-state", "disabled"});
+  root.call({"pack", result_text, "-fill", "both", "-expand", 1, "-padx", 8, "-pady", 8});
+
+  const bool admin = admin_check_();
+  root.call({"ttk::label", ".status", "-text", admin ? "管理员权限: 已获取" : "管理员权限: 未获取",
+             "-font", font(8), "-foreground", admin ? "green" : "red"});
+  root.call({"pack", ".status", "-side", "bottom", "-pady", pair(0, 6)});
+}
+
+void App::browse_file() {
+  if (auto path = dialogs_.choose_file("选择要删除的文件")) root.set_var(entry_var, *path);
+}
+
+void App::browse_dir() {
+  if (auto path = dialogs_.choose_folder("选择要删除的文件夹")) root.set_var(entry_var, *path);
+}
+
+void App::do_delete() {
+  const std::string path = trim(root.get_var(entry_var));
+  if (path.empty()) {
+    dialogs_.show_warning("提示", "请先选择或拖入要删除的路径");
+    return;
+  }
+  if (!dialogs_.ask_yes_no("确认删除", "确定要强制删除吗？\n\n" + path + "\n\n此操作不可恢复！")) {
+    return;
+  }
+
+  root.call({btn_delete, "state", "disabled"});
+  root.call({"update"});
+  DeleteOutcome outcome;
+  try {
+    outcome = deleter_(path);
+  } catch (const std::exception& e) {
+    // The deleter is meant to report through its outcome; whatever escapes it must still
+    // leave the window usable.
+    outcome = {false, std::string("删除过程出错: ") + e.what()};
+  } catch (...) {
+    outcome = {false, "删除过程出错: 未知错误"};
+  }
+  show_outcome(outcome);
+  root.call({btn_delete, "state", "!disabled"});
+  if (outcome.ok) root.set_var(entry_var, "");
+}
+
+void App::show_outcome(const DeleteOutcome& outcome) {
+  root.call({result_text, "configure", "-state", "normal"});
+  root.call({result_text, "delete", "1.0", "end"});
+  root.call({result_text, "insert", "1.0", outcome.msg});
+  root.call({result_text, "tag", "add", "all", "1.0", "end"});
+  root.call({result_text, "tag", "configure", "all", "-foreground", outcome.ok ? "green" : "red"});
+  root.call({result_text, "configure", "-state", "disabled"});
+}
+
+}  // namespace valmoro

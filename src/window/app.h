@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "deletion/delete_outcome.h"
+#include "window/app_dialogs.h"
+#include "window/tk_root.h"
+
+namespace valmoro {
+
+// Removes one target and says how it went (production: force_delete).
+using Deleter = std::function<DeleteOutcome(std::string_view path)>;
+
+// The main window, built on the root window "." of `root`. Its handlers are registered as Tcl
+// commands while the App lives; the root must outlive it.
+class App {
+ public:
+  // Production: Tk's own boxes, force_delete and the process's real rights.
+  explicit App(TkRoot& root);
+  App(TkRoot& root, AppDialogs dialogs, Deleter deleter, std::function<bool()> admin_check);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Handlers, each the command of its button.
+  void browse_file();
+  void browse_dir();
+  void do_delete();
+
+  // Tk names of the members that later steps and tests reach.
+  const std::string entry_var = "entry_var";  // global Tcl variable behind the path field
+  const std::string btn_delete = ".btn_delete";
+  const std::string result_text = ".result_frame.result_text";
+  const std::string drop_frame = ".drop_frame";
+  const std::string drop_label = ".drop_frame.drop_label";
+  const std::string entry = ".frame.entry";
+  const std::string file_button = ".frame.file_button";
+  const std::string folder_button = ".frame.folder_button";
+
+ private:
+  void _build_ui();
+  void show_outcome(const DeleteOutcome& outcome);
+
+  TkRoot& root;
+  AppDialogs dialogs_;
+  Deleter deleter_;
+  std::function<bool()> admin_check_;
+};
+
+}  // namespace valmoro

@@ -1,0 +1,170 @@
+// The handlers behind the buttons, driven through Tk's own button invocation.
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "app_fixture.h"
+
+namespace valmoro::test {
+namespace {
+
+const char* const kFailure = "删除失败！\n\n目标: x";
+
+TEST_F(AppTest, BlankFieldWarnsAndAsksNothing) {
+  build();
+  for (const char* blank : {"", "   ", "\t\u3000\n "}) {
+    warnings.clear();
+    set_field(blank);
+    press_delete();
+    ASSERT_EQ(warnings.size(), 1u) << '"' << blank << '"';
+    EXPECT_EQ(warnings[0].title, "提示");
+    EXPECT_EQ(warnings[0].message, "请先选择或拖入要删除的路径");
+  }
+  EXPECT_TRUE(questions.empty());
+  EXPECT_TRUE(deleted.empty());
+}
+
+TEST_F(AppTest, ConfirmationShowsTheTrimmedPathWithItsQuotes) {
+  build();
+  set_field(" \t\"C:/My Files/a.txt\"\u3000\n");
+  press_delete();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].title, "确认删除");
+  EXPECT_EQ(questions[0].message,
+            "确定要强制删除吗？\n\n\"C:/My Files/a.txt\"\n\n此操作不可恢复！");
+  ASSERT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(deleted[0], "\"C:/My Files/a.txt\"");
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(AppTest, AnsweringNoChangesNothing) {
+  build();
+  next_outcome = {false, kFailure};
+  set_field("C:/keep");
+  press_delete();  // leaves an earlier outcome in the result area
+  answer_yes = false;
+  press_delete();
+  EXPECT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_EQ(field(), "C:/keep");
+  EXPECT_EQ(result(), kFailure);
+  EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "red");
+  EXPECT_FALSE(delete_button_disabled());
+}
+
+// Each outcome replaces the whole result area in its colour; the field empties only on
+// success. Run in sequence, so the single tag is seen recoloured both ways.
+TEST_F(AppTest, OutcomeIsShownInItsColourAndOnlySuccessEmptiesTheField) {
+  struct Case {
+    DeleteOutcome outcome;
+    const char* colour;
+    const char* field_after;
+  };
+  const Case cases[] = {
+      {{false, kFailure}, "red", "C:/target"},
+      {{true, "删除成功！"}, "green", ""},
+      {{false, "找不到目标:\nC:/target"}, "red", "C:/target"},
+  };
+  build();
+  for (const Case& c : cases) {
+    set_field("C:/target");
+    next_outcome = c.outcome;
+    press_delete();
+    EXPECT_EQ(result(), c.outcome.msg);
+    EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), c.colour);
+    EXPECT_EQ(tk({app->result_text, "tag", "ranges", "all"}),
+              "1.0 " + tk({app->result_text, "index", "end"}));
+    EXPECT_EQ(tk({app->result_text, "cget", "-state"}), "disabled");
+    EXPECT_EQ(field(), c.field_after);
+    EXPECT_FALSE(delete_button_disabled());
+  }
+}
+
+TEST_F(AppTest, ButtonIsDisabledOnlyWhileTheDeleterRuns) {
+  bool disabled_inside = false;
+  std::string result_inside;
+  build_with([&](std::string_view) {
+    disabled_inside = delete_button_disabled();
+    result_inside = result();
+    return DeleteOutcome{true, "删除成功！"};
+  });
+  set_field("C:/a");
+  press_delete();
+  set_field("C:/b");
+  press_delete();
+  EXPECT_TRUE(disabled_inside);
+  EXPECT_EQ(result_inside, "删除成功！");  // the previous outcome stays while the next one runs
+  EXPECT_FALSE(delete_button_disabled());
+}
+
+TEST_F(AppTest, ADeleterThatThrowsStillReturnsTheWindowToIdle) {
+  build_with([](std::string_view) -> DeleteOutcome { throw std::runtime_error("无法启动 cmd"); });
+  set_field("C:/a");
+  press_delete();
+  EXPECT_EQ(result(), "删除过程出错: 无法启动 cmd");
+  EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "red");
+  EXPECT_FALSE(delete_button_disabled());
+  EXPECT_EQ(tk({app->result_text, "cget", "-state"}), "disabled");
+  EXPECT_EQ(field(), "C:/a");
+}
+
+TEST_F(AppTest, DialogsFillTheFieldAndCancellingLeavesIt) {
+  build();
+  struct Case {
+    std::string button;
+    bool cancelled;
+    const char* title;
+  };
+  const Case cases[] = {{app->file_button, true, "选择要删除的文件"},
+                        {app->folder_button, true, "选择要删除的文件夹"},
+                        {app->file_button, false, "选择要删除的文件"},
+                        {app->folder_button, false, "选择要删除的文件夹"}};
+  for (const Case& c : cases) {
+    dialog_titles.clear();
+    set_field("C:/before");
+    file_choice = folder_choice = std::nullopt;
+    if (!c.cancelled) file_choice = folder_choice = "C:/Users/chosen dir/a b.txt";
+    tk({c.button, "invoke"});
+    ASSERT_EQ(dialog_titles.size(), 1u);
+    EXPECT_EQ(dialog_titles[0], c.title);
+    EXPECT_EQ(field(), c.cancelled ? "C:/before" : "C:/Users/chosen dir/a b.txt") << c.title;
+  }
+  EXPECT_TRUE(deleted.empty());
+}
+
+// Paths travel as values: Tcl syntax, unbalanced braces, backslashes and characters beyond
+// the BMP reach the box, the deleter and the result area exactly as chosen, and run nothing.
+TEST_F(AppTest, PathsWithTclSyntaxAreOnlyText) {
+  const std::string dir = ::testing::TempDir() + "valmoro_app_tcl_" + std::to_string(getpid());
+  const std::string planted = dir + "/pwned";
+  const std::string paths[] = {
+      "C:/x/[exec touch " + planted + "]",
+      "$env(HOME)/[set ::planted 1]",
+      "C:/x/{unbalanced \\\"q\" ;exit",
+      "C:/数据/😀 ü\\日志.txt",
+  };
+  build_with([&](std::string_view path) {
+    deleted.emplace_back(path);
+    return DeleteOutcome{false, "找不到目标:\n" + std::string(path)};
+  });
+  for (const std::string& path : paths) {
+    file_choice = path;
+    tk({app->file_button, "invoke"});
+    EXPECT_EQ(field(), path);
+    press_delete();
+    ASSERT_FALSE(questions.empty());
+    EXPECT_EQ(questions.back().message, "确定要强制删除吗？\n\n" + path + "\n\n此操作不可恢复！");
+    ASSERT_FALSE(deleted.empty());
+    EXPECT_EQ(deleted.back(), path);
+    EXPECT_EQ(result(), "找不到目标:\n" + path);
+    EXPECT_EQ(field(), path);
+  }
+  EXPECT_EQ(deleted.size(), std::size(paths));
+  EXPECT_EQ(tk({"info", "exists", "::planted"}), "0");
+  EXPECT_FALSE(std::filesystem::exists(planted));
+}
+
+}  // namespace
+}  // namespace valmoro::test

@@ -1,0 +1,36 @@
+#include "app_fixture.h"
+
+namespace valmoro::test {
+
+void AppTest::build(bool admin) {
+  build_with(
+      [this](std::string_view path) {
+        deleted.emplace_back(path);
+        return next_outcome;
+      },
+      admin);
+}
+
+void AppTest::build_with(Deleter deleter, bool admin) {
+  AppDialogs dialogs;
+  dialogs.show_warning = [this](const std::string& title, const std::string& message) {
+    warnings.push_back({title, message});
+  };
+  dialogs.ask_yes_no = [this](const std::string& title, const std::string& message) {
+    questions.push_back({title, message});
+    return answer_yes;
+  };
+  dialogs.choose_file = [this](const std::string& title) {
+    dialog_titles.push_back(title);
+    return file_choice;
+  };
+  dialogs.choose_folder = [this](const std::string& title) {
+    dialog_titles.push_back(title);
+    return folder_choice;
+  };
+  app = std::make_unique<App>(root, std::move(dialogs), std::move(deleter),
+                              [admin] { return admin; });
+  tk({"update"});
+}
+
+}  // namespace valmoro::test
