@@ -38,8 +38,8 @@ struct HostileName {
 constexpr const char* kTempValue = "temp_value";
 constexpr const char* kXValue = "x_value";
 
-const std::string kLong = std::string(100, 'L') + "/" + std::string(100, 'M') + "/" +
-                          std::string(100, 'N');
+const std::string kLong =
+    std::string(100, 'L') + "/" + std::string(100, 'M') + "/" + std::string(100, 'N');
 
 const HostileName kNames[] = {
     {"ampersand", "&", "a&b", {"a", "b"}},
@@ -71,9 +71,15 @@ const HostileName kNames[] = {
     {"open_brace", "{", "a{b", {"a", "b"}},
     {"close_brace", "}", "a}b", {"a", "b"}},
     {"blanks_inside", "blanks inside", "a b  c", {"a", "b", "c"}},
-    {"blank_inside_opening_quote", "blank just inside the opening quote", " lead", {"lead"},
+    {"blank_inside_opening_quote",
+     "blank just inside the opening quote",
+     " lead",
+     {"lead"},
      Typed::kInQuotesRelative},
-    {"blank_inside_closing_quote", "blank just inside the closing quote", "trail ", {"trail"},
+    {"blank_inside_closing_quote",
+     "blank just inside the closing quote",
+     "trail ",
+     {"trail"},
      Typed::kInQuotes},
     {"chinese", "Chinese", "删除测试", {}},
     {"emoji", "outside the BMP", "x\U0001F600", {"x"}},
@@ -83,7 +89,10 @@ const HostileName kNames[] = {
     {"longer_than_260", "path longer than 260", kLong + "/long_target", {kLong + "/beside"}},
     {"forward_slashes", "forward slashes", "fs/a/b/target", {"fs/a/b/other", "fs/a/other"}},
     {"relative", "relative path", "rel/target", {"rel/other", "target"}, Typed::kRelative},
-    {"typographic_double_quotes", "typographic double quotes", "\u201cquoted\u201d", {"quoted"},
+    {"typographic_double_quotes",
+     "typographic double quotes",
+     "\u201cquoted\u201d",
+     {"quoted"},
      Typed::kRelative},
 };
 
@@ -175,8 +184,8 @@ TEST_P(HostileNames, OnlyTheTargetGoes) {
 }
 
 std::string case_name(const ::testing::TestParamInfo<Case>& info) {
-  return std::string(info.param.row->id) + (info.param.folder ? "_folder" : "_file") +
-         "_attempt" + std::to_string(info.param.refused_attempts + 1);
+  return std::string(info.param.row->id) + (info.param.folder ? "_folder" : "_file") + "_attempt" +
+         std::to_string(info.param.refused_attempts + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileNames, ::testing::ValuesIn(all_cases()), case_name);
