@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,6 +75,23 @@ bool make_pipe(Pipe& pipe, int& error) {
   return true;
 }
 
+// Large output is otherwise mostly page faults: one per 4 KiB. Huge pages cut them by a factor
+// of 512 where the system allows them.
+void prefer_huge_pages(char* data, std::size_t size) {
+  constexpr std::uintptr_t kHuge = 2 * 1024 * 1024;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Faults a fresh block in before it is read into: a fault inside read() happens with the pipe
+// locked, and the writer spins on that lock while the kernel clears the page.
+void fault_in(char* data, std::size_t size) {
+  for (std::size_t offset = 0; offset < size; offset += 4096) {
+    reinterpret_cast<volatile char*>(data)[offset] = 0;
+  }
+}
+
 // Raw bytes of one stream, kept in mapped blocks so that the decoded text can be built in one
 // buffer of its final size while each block is handed back as soon as it is decoded: peak
 // memory stays near the size of the output, with no doubling copies of a growing buffer.
@@ -103,6 +121,7 @@ class StreamBytes {
   std::string take_text() {
     std::string text;
     text.reserve(measure_.finish());
+    prefer_huge_pages(text.data(), text.capacity());
     const bool unchanged = measure_.unchanged();
     OutputDecoder decoder;
     for (Block& block : blocks_) {
@@ -135,6 +154,10 @@ class StreamBytes {
     void* data =
         ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (data == MAP_FAILED) return false;
+    if (capacity == kLaterBlock) {
+      prefer_huge_pages(static_cast<char*>(data), capacity);
+      fault_in(static_cast<char*>(data), capacity);
+    }
     blocks_.push_back({static_cast<char*>(data), 0, capacity});
     return true;
   }
