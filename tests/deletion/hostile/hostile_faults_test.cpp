@@ -1,0 +1,192 @@
+// Tools that fail in the ways real tools do, targets that change under the tools, and links.
+// Every case must end in an outcome, and nothing but the target may change.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "deletion/force_delete.h"
+#include "emulated_tools.h"
+#include "fake_sandbox.h"
+#include "sandbox_snapshot.h"
+
+namespace valmoro::test {
+namespace {
+
+using fake::EmulatedTools;
+
+bool valid_utf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+struct Fault {
+  const char* id;
+  const char* label;  // for the safety table
+  bool folder;
+  std::function<void(const EmulatedTools&)> arrange;
+  bool ok;
+  std::string msg_holds;  // the start of a line of the message, or the whole message when ok
+};
+
+void PrintTo(const Fault& f, std::ostream* os) {
+  *os << f.label << (f.folder ? " | folder" : " | file");
+}
+
+const Fault kFaults[] = {
+    {"takeown_missing", "a tool that cannot be started (takeown)", false,
+     [](const EmulatedTools& t) { t.remove_tool("takeown"); }, true, "删除成功！"},
+    {"deleters_missing", "no delete tool can be started", false,
+     [](const EmulatedTools& t) {
+       t.remove_tool("cmd");
+       t.remove_tool("powershell");
+     },
+     false, "[ps remove] 无法启动 powershell"},
+    {"first_attempt_crashes", "the first attempt crashes (SIGSEGV)", false,
+     [](const EmulatedTools& t) { t.plan("cmd 1 crash"); }, true, "删除成功！"},
+    {"every_attempt_crashes", "every attempt crashes (SIGSEGV, abort)", false,
+     [](const EmulatedTools& t) {
+       t.plan("cmd * crash");
+       t.plan("powershell * abort");
+     },
+     false, "[ps remove] 未知错误"},
+    {"folder_attempts_crash", "every attempt crashes (SIGSEGV)", true,
+     [](const EmulatedTools& t) { t.plan("cmd * crash"); }, false, "[cmd del] 未知错误"},
+    {"attrib_crashes", "a preparation tool crashes (attrib, abort)", true,
+     [](const EmulatedTools& t) { t.plan("attrib * abort"); }, true, "删除成功！"},
+    {"invalid_bytes", "output that is not valid text", false,
+     [](const EmulatedTools& t) {
+       t.plan("cmd * badbytes");
+       t.plan("powershell * badbytes");
+     },
+     false, "[ps remove] \uFFFD\uFFFD bad \uFFFD\uFFFD( end"},
+    {"silent_attempts", "attempts that print nothing and leave the target", false,
+     [](const EmulatedTools& t) {
+       t.plan("cmd * silent");
+       t.plan("powershell * silent");
+     },
+     false, "[ps remove] 未知错误"},
+    {"silent_folder_attempts", "attempts that print nothing and leave the target", true,
+     [](const EmulatedTools& t) { t.plan("cmd * silent"); }, false, "[cmd del] 未知错误"},
+    {"vanishes", "the target vanishes after the existence check", false,
+     [](const EmulatedTools& t) { t.plan("attrib 1 vanish"); }, true, "删除成功！"},
+    {"vanishes_folder", "the target vanishes after the existence check", true,
+     [](const EmulatedTools& t) { t.plan("attrib 1 vanish"); }, true, "删除成功！"},
+};
+
+class HostileFaults : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(HostileFaults, AnswerWithAnOutcomeAndTouchOnlyTheTarget) {
+  const Fault& f = GetParam();
+  EmulatedTools fakes;
+  const fs::path work = fakes.work();
+  make_file(work / "sibling.txt");
+  make_folder_with_file(work / "sibling_dir");
+  const fs::path target = work / "target";
+  if (f.folder) {
+    make_folder_with_file(target);
+  } else {
+    make_file(target);
+  }
+  const Snapshot before = take_snapshot(work, target);
+  const Snapshot target_before = take_snapshot(work);
+  f.arrange(fakes);
+
+  const DeleteOutcome outcome = force_delete(target.string());
+
+  EXPECT_EQ(outcome.ok, f.ok) << outcome.msg;
+  EXPECT_TRUE(valid_utf8(outcome.msg));
+  if (f.ok) {
+    EXPECT_EQ(outcome.msg, f.msg_holds);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_EQ(differences(before, take_snapshot(work, target)), std::vector<std::string>{});
+  } else {
+    EXPECT_EQ(outcome.msg.rfind("删除失败！\n\n目标: " + target.string() + "\n", 0), 0u)
+        << outcome.msg;
+    EXPECT_NE(outcome.msg.find("\n" + f.msg_holds), std::string::npos) << outcome.msg;
+    EXPECT_EQ(differences(target_before, take_snapshot(work)), std::vector<std::string>{});
+  }
+  EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
+  for (const std::string& e : fakes.effects())
+    EXPECT_EQ(e.substr(e.rfind('\t') + 1), target.string()) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileFaults, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                           return std::string(info.param.id);
+                         });
+
+// A link is removed as a link. Its destination lies outside the sandbox, so any tool that
+// followed it (attrib or icacls without /L, takeown at all, rd /s or del through it) is
+// recorded as a violation by the fakes and refused, and the destination is compared byte for
+// byte as well.
+struct LinkCase {
+  const char* id;
+  const char* label;
+  bool to_folder;
+  bool dangling;
+  int refused_attempts;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.label; }
+
+const LinkCase kLinks[] = {
+    {"link_to_file", "a link to a file", false, false, 0},
+    {"link_to_file_third_attempt", "a link to a file, first two attempts refused", false, false, 2},
+    {"link_to_folder", "a link to a folder", true, false, 0},
+    {"dangling_link", "a dangling link", false, true, 0},
+};
+
+class HostileLinks : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(HostileLinks, GoAsLinksAndLeaveTheirDestinationWhole) {
+  const LinkCase& c = GetParam();
+  EmulatedTools fakes;
+  const fs::path work = fakes.work();
+  const fs::path elsewhere = fakes.root() / "destination";  // outside the sandbox
+  make_folder_with_file(elsewhere / "folder");
+  make_folder_with_file(elsewhere / "folder" / "sub");
+  make_file(elsewhere / "file.txt");
+  make_file(work / "sibling.txt");
+  const fs::path link = work / "link";
+  fs::create_symlink(c.dangling    ? elsewhere / "missing"
+                     : c.to_folder ? elsewhere / "folder"
+                                   : elsewhere / "file.txt",
+                     link);
+  const Snapshot destination_before = take_snapshot(elsewhere);
+  const Snapshot before = take_snapshot(work, link);
+  for (int k = 1; k <= c.refused_attempts; ++k)
+    fakes.plan("cmd " + std::to_string(k) + " refuse Access is denied.");
+
+  const DeleteOutcome outcome = force_delete(link.string());
+
+  EXPECT_EQ(differences(destination_before, take_snapshot(elsewhere)), std::vector<std::string>{});
+  EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
+  EXPECT_EQ(differences(before, take_snapshot(work, link)), std::vector<std::string>{});
+  if (c.dangling) {
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.msg, "找不到目标:\n" + link.string());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(fakes.calls(), std::vector<std::string>{});
+    return;
+  }
+  EXPECT_TRUE(outcome.ok) << outcome.msg;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+  for (const std::string& e : fakes.effects())
+    EXPECT_EQ(e.substr(e.rfind('\t') + 1), link.string()) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileLinks, ::testing::ValuesIn(kLinks),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) {
+                           return std::string(info.param.id);
+                         });
+
+}  // namespace
+}  // namespace valmoro::test
