@@ -64,8 +64,9 @@ std::string powershell_remove_text(std::string_view path) {
   return "Remove-Item -LiteralPath '" + quoted + "' -Force";
 }
 
-std::vector<DeleteStrategy> delete_strategies(const std::string& path, bool is_dir) {
+std::vector<DeleteStrategy> delete_strategies(const std::string& path, bool is_dir, bool is_link) {
   const std::string_view p = kPathWord;
+  if (is_dir && is_link) return {{"cmd rd", interpreter_command({"rd", "/q", p}, path)}};
   if (is_dir) {
     return {
         {"cmd rd", interpreter_command({"rd", "/s", "/q", p}, path)},

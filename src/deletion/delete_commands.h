@@ -22,7 +22,10 @@ ToolCommand interpreter_command(const std::vector<std::string_view>& words,
 // with every single-quote character (ASCII and typographic) doubled inside the quotes.
 std::string powershell_remove_text(std::string_view path);
 
-// The delete attempts for a folder or a file, in the order they are tried.
-std::vector<DeleteStrategy> delete_strategies(const std::string& path, bool is_dir);
+// The delete attempts for a folder or a file, in the order they are tried. For a link to a
+// folder only `rd` without /s runs: it removes the link itself, where del would delete the
+// files of its destination and /s might walk into it.
+std::vector<DeleteStrategy> delete_strategies(const std::string& path, bool is_dir,
+                                              bool is_link = false);
 
 }  // namespace valmoro

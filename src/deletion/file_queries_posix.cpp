@@ -12,6 +12,12 @@ bool path_exists(const std::string& path) {
   return !ec && std::filesystem::exists(status);
 }
 
+bool path_is_link(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  return !ec && std::filesystem::is_symlink(status);
+}
+
 bool path_is_dir(const std::string& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);

@@ -69,28 +69,42 @@ DeleteOutcome force_delete(std::string_view typed_path, const DeletionPlatform& 
   if (!query_guarded(platform.exists, path)) return {false, "找不到目标:\n" + path};
 
   const bool is_dir = query_guarded(platform.is_dir, path);
+  // A link goes as a link: attrib and icacls get /L so they change the link and not its
+  // destination, nothing recurses through it, and takeown, which has no such switch and would
+  // take the destination, is not run (removing a link needs no ownership of it).
+  const bool is_link = query_guarded(platform.is_link, path);
   std::vector<std::string> errors;
 
   ToolArgs attrib_args = {"-R", "-S", "-H", path};
-  if (is_dir) attrib_args.insert(attrib_args.end(), {"/S", "/D"});
+  if (is_link) {
+    attrib_args.push_back("/L");
+  } else if (is_dir) {
+    attrib_args.insert(attrib_args.end(), {"/S", "/D"});
+  }
   const ToolResult attrib = run_guarded(platform, tool("attrib", attrib_args));
   // Only standard error counts here; for a file the run is not examined at all.
   if (is_dir && attrib.exit_code != 0) errors.push_back("清除属性: " + trim(attrib.err));
 
-  const ToolArgs takeown_args =
-      is_dir ? ToolArgs{"/F", path, "/R", "/A", "/D", "Y"} : ToolArgs{"/F", path, "/A"};
-  const ToolResult takeown = run_guarded(platform, tool("takeown", takeown_args));
-  if (takeown.exit_code != 0) errors.push_back("takeown: " + error_text(takeown));
+  if (!is_link) {
+    const ToolArgs takeown_args =
+        is_dir ? ToolArgs{"/F", path, "/R", "/A", "/D", "Y"} : ToolArgs{"/F", path, "/A"};
+    const ToolResult takeown = run_guarded(platform, tool("takeown", takeown_args));
+    if (takeown.exit_code != 0) errors.push_back("takeown: " + error_text(takeown));
+  }
 
   // The Administrators group by its well-known SID: its name is translated on localised
   // Windows and would not resolve there.
   ToolArgs icacls_args = {path, "/grant", "*S-1-5-32-544:F"};
-  if (is_dir) icacls_args.push_back("/T");
+  if (is_link) {
+    icacls_args.push_back("/L");
+  } else if (is_dir) {
+    icacls_args.push_back("/T");
+  }
   icacls_args.insert(icacls_args.end(), {"/C", "/Q"});
   run_guarded(platform, tool("icacls", icacls_args));
 
   std::string last_error;
-  for (const DeleteStrategy& strategy : delete_strategies(path, is_dir)) {
+  for (const DeleteStrategy& strategy : delete_strategies(path, is_dir, is_link)) {
     const ToolResult result = run_guarded(platform, strategy.cmd);
     // Exit statuses lie in both directions; only the path's absence counts.
     if (!query_guarded(platform.exists, path)) return {true, "删除成功！"};

@@ -20,6 +20,8 @@ struct DeletionPlatform {
   std::function<ToolResult(const ToolCommand&)> run_tool;
   std::function<bool(const std::string&)> exists;
   std::function<bool(const std::string&)> is_dir;
+  // Left empty, nothing counts as a link.
+  std::function<bool(const std::string&)> is_link;
 };
 
 // The platform's own runner and file-system queries.

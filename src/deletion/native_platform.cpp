@@ -4,6 +4,6 @@
 
 namespace valmoro {
 
-DeletionPlatform native_platform() { return {run_tool, path_exists, path_is_dir}; }
+DeletionPlatform native_platform() { return {run_tool, path_exists, path_is_dir, path_is_link}; }
 
 }  // namespace valmoro
