@@ -1,7 +1,6 @@
 // The handlers behind the buttons, driven through Tk's own button invocation.
-#include <unistd.h>
-
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -137,7 +136,8 @@ TEST_F(AppTest, DialogsFillTheFieldAndCancellingLeavesIt) {
 // Paths travel as values: Tcl syntax, unbalanced braces, backslashes and characters beyond
 // the BMP reach the box, the deleter and the result area exactly as chosen, and run nothing.
 TEST_F(AppTest, PathsWithTclSyntaxAreOnlyText) {
-  const std::string dir = ::testing::TempDir() + "valmoro_app_tcl_" + std::to_string(getpid());
+  const std::string dir =
+      ::testing::TempDir() + "valmoro_app_tcl_" + std::to_string(std::random_device{}());
   const std::string planted = dir + "/pwned";
   const std::string paths[] = {
       "C:/x/[exec touch " + planted + "]",
