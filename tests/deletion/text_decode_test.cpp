@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "deletion/utf8.h"
 
 namespace valmoro {
 namespace {
@@ -58,6 +61,46 @@ TEST(TextDecodeTest, SameTextHoweverTheBytesArriveInPieces) {
         ASSERT_EQ(size.unchanged(), bytes == text);
       }
     }
+  }
+}
+
+// Character by character, the slow and obvious way.
+std::string reference_decode(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (bytes[i] == '\r') {
+      out += '\n';
+      i += i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+      continue;
+    }
+    const Utf8Char c = decode_utf8_at(bytes, i);
+    out += c.valid ? std::string(bytes.substr(i, c.length)) : kFffd;
+    i += c.length;
+  }
+  return out;
+}
+
+TEST(TextDecodeTest, AgreesWithCharacterByCharacterDecodingOnRandomBytes) {
+  std::mt19937 random(1218);
+  // Bytes that make up the interesting cases: ASCII, CR, LF, leads and continuations.
+  const std::string alphabet = "a\r\n\x80\x8F\x90\x9F\xA0\xBF\xC2\xDF\xE0\xE5\xED\xF0\xF4\xF5\xFF";
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes(random() % 24, ' ');
+    for (char& b : bytes) b = alphabet[random() % alphabet.size()];
+    OutputDecoder decoder;
+    DecodedSize size;
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t n = std::min<std::size_t>(1 + random() % 5, bytes.size() - at);
+      decoder.decode(std::string_view(bytes).substr(at, n), out);
+      size.add(std::string_view(bytes).substr(at, n));
+      at += n;
+    }
+    decoder.finish(out);
+    const std::string expected = reference_decode(bytes);
+    ASSERT_EQ(out, expected) << ::testing::PrintToString(bytes);
+    ASSERT_EQ(size.finish(), expected.size());
+    ASSERT_EQ(decode_output(bytes), expected);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,6 +76,20 @@ TEST(ToolRunnerTest, ToolThatCannotStartIsAFailedRun) {
   EXPECT_NE(denied.exit_code, 0);
   EXPECT_EQ(denied.err, "无法启动 " + script + ": Permission denied");
   EXPECT_TRUE(fakes.log().empty());
+}
+
+TEST(ToolRunnerTest, ChildReadsOurStandardInput) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const int saved = ::dup(STDIN_FILENO);
+  ::dup2(fds[0], STDIN_FILENO);
+  ::close(fds[0]);
+  ASSERT_EQ(::write(fds[1], "typed\n", 6), 6);
+  ::close(fds[1]);
+  const ToolResult result = run_tool({"/bin/sh", ToolArgs{"-c", "cat"}, {}});
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+  EXPECT_EQ(result.out, "typed\n");
 }
 
 TEST(ToolRunnerTest, ChildKilledBySignalIsNonZero) {
