@@ -106,6 +106,7 @@ TEST(EndToEndTest, MissingToolIsReportedAndTheSequenceGoesOn) {
                              "无法启动 cmd: No such file or directory\n"),
             std::string::npos)
       << outcome.msg;
+  EXPECT_EQ(fakes.violations(), "");
 }
 
 TEST(EndToEndTest, NothingThereRunsNoTool) {
@@ -131,6 +132,7 @@ TEST(EndToEndTest, RelativePathsStayRelative) {
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(fakes.log().at(0), (std::vector<std::string>{"attrib", "-R", "-S", "-H", "./rel.txt"}));
   EXPECT_FALSE(fs::exists(fakes.work() / "rel.txt"));
+  EXPECT_EQ(fakes.violations(), "");
 }
 
 // The fake's own guard: a delete aimed outside its folder, directly or through a link, is
