@@ -85,6 +85,9 @@ class HostileFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(HostileFaults, AnswerWithAnOutcomeAndTouchOnlyTheTarget) {
   const Fault& f = GetParam();
+  RecordProperty("row", f.label);
+  RecordProperty("as", f.folder ? "folder" : "file");
+  RecordProperty("expected", f.ok ? "removed" : "failure message");
   EmulatedTools fakes;
   const fs::path work = fakes.work();
   make_file(work / "sibling.txt");
@@ -148,6 +151,8 @@ class HostileLinks : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(HostileLinks, GoAsLinksAndLeaveTheirDestinationWhole) {
   const LinkCase& c = GetParam();
+  RecordProperty("row", c.label);
+  RecordProperty("expected", c.dangling ? "not found, no tool run" : "link removed");
   EmulatedTools fakes;
   const fs::path work = fakes.work();
   const fs::path elsewhere = fakes.root() / "destination";  // outside the sandbox

@@ -120,6 +120,17 @@ class HostileNames : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostileNames, OnlyTheTargetGoes) {
   const Case& c = GetParam();
+  // For the safety table (scripts/safety-table.sh reads the XML report).
+  RecordProperty("row", c.row->label);
+  RecordProperty("target_name", c.row->name);
+  RecordProperty("as", c.folder ? "folder" : "file");
+  RecordProperty("attempt", c.refused_attempts + 1);
+  std::string decoys;
+  for (const std::string& d : c.row->decoys) decoys += (decoys.empty() ? "" : "\t") + d;
+  RecordProperty("decoys", decoys);
+  static constexpr const char* kTypedAs[] = {"absolute", "absolute, in double quotes", "relative",
+                                             "relative, in double quotes"};
+  RecordProperty("typed", kTypedAs[static_cast<int>(c.row->typed)]);
   EmulatedTools fakes;
   // The harder setting: delayed expansion on by default, as a registry value can make it.
   ScopedVariable delayed("VALMORO_FAKE_CMD_DELAYED_DEFAULT", "on");
@@ -173,7 +184,10 @@ TEST_P(HostileNames, OnlyTheTargetGoes) {
   EXPECT_TRUE(outcome.ok) << outcome.msg;
   EXPECT_EQ(outcome.msg, "删除成功！");
   EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << "the target is still there";
-  EXPECT_EQ(differences(before, take_snapshot(work, target)), std::vector<std::string>{});
+  const std::vector<std::string> changed = differences(before, take_snapshot(work, target));
+  EXPECT_EQ(changed, std::vector<std::string>{});
+  RecordProperty("victims", static_cast<int>(before.size()));
+  RecordProperty("victims_changed", static_cast<int>(changed.size()));
   EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
   // Every tool saw exactly the target: three preparations, then the attempts.
   const std::vector<std::string> effects = fakes.effects();
