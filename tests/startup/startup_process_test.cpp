@@ -1,6 +1,6 @@
 // The real program, started without administrator rights (as user nobody when the tests run
 // as root), with a fake pkexec first on PATH that only records its arguments in the test's
-// own folder.
+// own folder. Its window is looked for and closed on the test's own Xvfb.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "startup/relaunch.h"
+
+// Last: Xlib defines macros (None, Bool) that would break the headers above.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -100,19 +103,63 @@ class StartupProcessTest : public ::testing::Test {
     return spawn(words, env);
   }
 
-  // Whether a window titled like ours appears on the display within the time allowed.
-  bool window_appears(pid_t pid) {
+  std::string display() { return std::string("DISPLAY=") + std::getenv("DISPLAY"); }
+
+  // Waits for a top-level window titled like ours; 0 if none appears in time or the program
+  // ends first.
+  Window wait_for_window(pid_t pid) {
     for (int i = 0; i < 200; ++i) {
       int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) return false;
-      const pid_t search = spawn({"xdotool", "search", "--name", "^Valmoro v2\\.0$"},
-                                 {std::string("DISPLAY=") + std::getenv("DISPLAY")});
-      if (search > 0 && wait_for(search) == 0) return true;
+      if (waitpid(pid, &status, WNOHANG) == pid) return 0;
+      if (const Window w = find_window()) return w;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return false;
+    return 0;
   }
 
+  Window find_window() {
+    Window root_window = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root_window, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(x, children[i], &name) && name != nullptr) {
+          if (std::string(name) == "Valmoro v2.0") found = children[i];
+          XFree(name);
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    return found;
+  }
+
+  // Asks the window to close as a window manager does (WM_DELETE_WINDOW), then gives the
+  // program's exit status, or -1 if it still runs after 20 s (it is then killed).
+  int close_window_and_wait(pid_t pid, Window w) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, w, False, NoEventMask, &event);
+    XFlush(x);
+    for (int i = 0; i < 200; ++i) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(pid, SIGKILL);
+    wait_for(pid);
+    return -1;
+  }
+
+  // This test's own connection to the display, for finding and closing the program's window.
+  Display* x = nullptr;
   fs::path dir;
   fs::path exe;
 };
@@ -149,8 +196,8 @@ TEST_F(StartupProcessTest, WithoutRightsRequestsTheRelaunchAndEndsWithStatusZero
   }
 }
 
-// A relaunched process that still lacks rights, and a process that has them, open the window
-// and ask for nothing.
+// A relaunched process that still lacks rights, and a process that has them, open the window,
+// ask for nothing, and end with status 0 once the window is gone.
 TEST_F(StartupProcessTest, WindowOpensWithoutAnotherRelaunch) {
   struct Case {
     std::vector<std::string> args;
@@ -158,16 +205,23 @@ TEST_F(StartupProcessTest, WindowOpensWithoutAnotherRelaunch) {
   };
   const Case cases[] = {{{kMarker}, false}, {{"a", kMarker}, false}, {{}, true}};
   plant_pkexec(0);
+  x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
   for (const Case& c : cases) {
     if (c.as_root && geteuid() != 0) continue;
     const pid_t pid = start(c.args, /*with_display=*/true, c.as_root);
     ASSERT_GT(pid, 0);
-    const bool shown = window_appears(pid);
-    kill(pid, SIGTERM);
-    wait_for(pid);
-    EXPECT_TRUE(shown);
+    const Window w = wait_for_window(pid);
+    EXPECT_NE(w, 0u);
+    if (w != 0) {
+      EXPECT_EQ(close_window_and_wait(pid, w), 0);
+    } else {
+      kill(pid, SIGKILL);
+      wait_for(pid);
+    }
     EXPECT_FALSE(pkexec_argv());
   }
+  XCloseDisplay(x);
 }
 
 }  // namespace
