@@ -6,6 +6,7 @@
 #include "startup/elevation.h"
 #include "startup/relaunch.h"
 #include "window/app.h"
+#include "window/dnd_probe.h"
 #include "window/tk_root.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,9 @@ int main(int argc, char** argv) {
 
   try {
     valmoro::TkRoot root;
-    // Drag and drop: where available, the extension is loaded into root here, before App.
+    // Decides HAS_DND as the root window is created: the extension is loaded into it here,
+    // before App, or the window goes without drops.
+    valmoro::probe_dnd(root.interp());
     valmoro::App app(root);
     root.main_loop();
   } catch (const std::exception& e) {

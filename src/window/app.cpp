@@ -1,11 +1,15 @@
 #include "window/app.h"
 
 #include <exception>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "deletion/force_delete.h"
 #include "deletion/trim.h"
 #include "startup/elevation.h"
+#include "window/clean_dnd_path.h"
+#include "window/dnd_probe.h"
 #include "window/window_geometry.h"
 
 namespace valmoro {
@@ -16,6 +20,7 @@ namespace {
 constexpr const char* kBrowseFileCommand = "valmoro_browse_file";
 constexpr const char* kBrowseDirCommand = "valmoro_browse_dir";
 constexpr const char* kDoDeleteCommand = "valmoro_do_delete";
+constexpr const char* kOnDropCommand = "valmoro_on_drop";
 
 TclObj font(int points) { return tcl_list({"Microsoft YaHei", points}); }
 TclObj bold_font(int points) { return tcl_list({"Microsoft YaHei", points, "bold"}); }
@@ -43,7 +48,8 @@ App::App(TkRoot& root, AppDialogs dialogs, Deleter deleter, std::function<bool()
 }
 
 App::~App() {
-  for (const char* name : {kBrowseFileCommand, kBrowseDirCommand, kDoDeleteCommand}) {
+  for (const char* name :
+       {kBrowseFileCommand, kBrowseDirCommand, kDoDeleteCommand, kOnDropCommand}) {
     root.delete_command(name);
   }
 }
@@ -52,6 +58,10 @@ void App::_build_ui() {
   root.create_command(kBrowseFileCommand, [this](const auto&) { browse_file(); });
   root.create_command(kBrowseDirCommand, [this](const auto&) { browse_dir(); });
   root.create_command(kDoDeleteCommand, [this](const auto&) { do_delete(); });
+  // The drop data comes in as the command's one argument, never as part of a script.
+  root.create_command(kOnDropCommand, [this](const std::vector<std::string>& args) {
+    on_drop(args.empty() ? std::string() : args.front());
+  });
   root.set_var(entry_var, "");
 
   root.call({"ttk::label", ".heading", "-text", "Valmoro", "-font", bold_font(18)});
@@ -67,8 +77,10 @@ void App::_build_ui() {
   root.call({"label", drop_label, "-text", "把文件/文件夹拖到这里", "-font", font(11),
              "-foreground", "#888888"});
   root.call({"pack", drop_label, "-expand", 1});
-  // Drop targets: drop_frame and drop_label are registered here, right after the drop area is
-  // placed (only where drag-and-drop is available).
+  if (HAS_DND) {
+    register_drop_target(drop_frame);
+    register_drop_target(drop_label);
+  }
 
   root.call({"ttk::frame", ".frame"});
   root.call({"pack", ".frame", "-side", "top", "-fill", "x", "-padx", 16, "-pady", 6});
@@ -76,7 +88,7 @@ void App::_build_ui() {
   root.call({"pack", ".frame.caption", "-side", "left", "-padx", pair(0, 6)});
   root.call({"ttk::entry", entry, "-textvariable", entry_var, "-width", 44});
   root.call({"pack", entry, "-side", "left", "-fill", "x", "-expand", 1});
-  // Drop target: entry is registered here, before the two buttons of its row.
+  if (HAS_DND) register_drop_target(entry);
   root.call(
       {"ttk::button", file_button, "-text", "选文件", "-width", 8, "-command", kBrowseFileCommand});
   root.call({"pack", file_button, "-side", "left", "-padx", pair(6, 0)});
@@ -99,6 +111,17 @@ void App::_build_ui() {
   root.call({"ttk::label", ".status", "-text", admin ? "管理员权限: 已获取" : "管理员权限: 未获取",
              "-font", font(8), "-foreground", admin ? "green" : "red"});
   root.call({"pack", ".status", "-side", "bottom", "-pady", pair(0, 6)});
+}
+
+// Only the drop itself is bound: the window shows nothing while a drag passes over it.
+void App::register_drop_target(const std::string& widget) {
+  root.call({"::tkdnd::drop_target", "register", widget, "DND_Files"});
+  // tkdnd puts the drop data in place of %D as one quoted word.
+  root.call({"bind", widget, "<<Drop>>", tcl_list({kOnDropCommand, "%D"})});
+}
+
+void App::on_drop(const std::string& drop_data) {
+  root.set_var(entry_var, clean_dnd_path(drop_data));
 }
 
 void App::browse_file() {

@@ -28,6 +28,8 @@ class App {
   void browse_file();
   void browse_dir();
   void do_delete();
+  // The drop event of the three drop targets: puts the dropped path into the path field.
+  void on_drop(const std::string& drop_data);
 
   // Tk names of the members that later steps and tests reach.
   const std::string entry_var = "entry_var";  // global Tcl variable behind the path field
@@ -42,6 +44,7 @@ class App {
  private:
   void _build_ui();
   void show_outcome(const DeleteOutcome& outcome);
+  void register_drop_target(const std::string& widget);
 
   TkRoot& root;
   AppDialogs dialogs_;

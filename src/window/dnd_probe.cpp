@@ -1,0 +1,63 @@
+#include "window/dnd_probe.h"
+
+namespace valmoro {
+
+namespace {
+
+bool has_dnd = false;
+bool decided = false;
+
+// Runs a fixed script of ours (never outside text); true when it returns the integer 1.
+bool script_says_yes(Tcl_Interp* interp, const char* script) {
+  if (Tcl_EvalEx(interp, script, -1, TCL_EVAL_GLOBAL) != TCL_OK) return false;
+  int yes = 0;
+  return Tcl_GetBooleanFromObj(nullptr, Tcl_GetObjResult(interp), &yes) == TCL_OK && yes;
+}
+
+bool load_dnd(Tcl_Interp* interp) {
+  // Usable when it loads and maps the files type to a native type of this windowing system
+  // (text/uri-list on X11, CF_HDROP on Windows).
+  static const char* const kLoad =
+      "apply {{} {\n"
+      "  if {[catch {package require tkdnd}]} {return 0}\n"
+      "  if {![llength [info commands ::tkdnd::drop_target]]} {return 0}\n"
+      "  if {[catch {::tkdnd::platform_specific_types DND_Files} native]} {return 0}\n"
+      "  return [expr {[llength $native] > 0}]\n"
+      "}}";
+  // tkdnd 2.6 on X11 hands a drop to the top-level window's direct child under the pointer,
+  // not to the widget itself, so a drop onto a widget inside a frame reached the frame. Ask
+  // Tk for the widget under the pointer instead; where tkdnd already found it, nothing changes.
+  static const char* const kDeepestTarget =
+      "if {[tk windowingsystem] eq {x11}\n"
+      "    && [llength [info commands ::tkdnd::xdnd::_HandleXdndPosition]]\n"
+      "    && ![llength [info commands ::tkdnd::xdnd::_position_at_top_child]]} {\n"
+      "  rename ::tkdnd::xdnd::_HandleXdndPosition ::tkdnd::xdnd::_position_at_top_child\n"
+      "  proc ::tkdnd::xdnd::_HandleXdndPosition {drop_target rootX rootY args} {\n"
+      "    set under [winfo containing -displayof $drop_target $rootX $rootY]\n"
+      "    if {$under ne {}} {set drop_target $under}\n"
+      "    tailcall _position_at_top_child $drop_target $rootX $rootY {*}$args\n"
+      "  }\n"
+      "}";
+  // A half-loaded extension must not linger: forget the package and its namespace.
+  static const char* const kUnload =
+      "catch {package forget tkdnd}; catch {namespace delete ::tkdnd}";
+  const bool ok = script_says_yes(interp, kLoad) &&
+                  Tcl_EvalEx(interp, kDeepestTarget, -1, TCL_EVAL_GLOBAL) == TCL_OK;
+  if (!ok) Tcl_EvalEx(interp, kUnload, -1, TCL_EVAL_GLOBAL);
+  Tcl_ResetResult(interp);
+  return ok;
+}
+
+}  // namespace
+
+const bool& HAS_DND = has_dnd;
+
+bool probe_dnd(Tcl_Interp* root_interp) {
+  if (!decided) {
+    decided = true;
+    has_dnd = root_interp != nullptr && load_dnd(root_interp);
+  }
+  return has_dnd;
+}
+
+}  // namespace valmoro
