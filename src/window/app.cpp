@@ -142,20 +142,34 @@ void App::do_delete() {
     return;
   }
 
-  root.call({btn_delete, "state", "disabled"});
-  root.call({"update"});
   DeleteOutcome outcome;
-  try {
-    outcome = deleter_(path);
-  } catch (const std::exception& e) {
-    // The deleter is meant to report through its outcome; whatever escapes it must still
-    // leave the window usable.
-    outcome = {false, std::string("删除过程出错: ") + e.what()};
-  } catch (...) {
-    outcome = {false, "删除过程出错: 未知错误"};
+  {
+    // Enables the button again on leaving, even when showing the outcome fails, so the
+    // window always returns to idle.
+    struct Reenable {
+      TkRoot& root;
+      const std::string& button;
+      ~Reenable() {
+        try {
+          root.call({button, "state", "!disabled"});
+        } catch (...) {
+        }
+      }
+    };
+    root.call({btn_delete, "state", "disabled"});
+    const Reenable reenable{root, btn_delete};
+    root.call({"update"});
+    try {
+      outcome = deleter_(path);
+    } catch (const std::exception& e) {
+      // The deleter is meant to report through its outcome; whatever escapes it must still
+      // leave the window usable.
+      outcome = {false, std::string("删除过程出错: ") + e.what()};
+    } catch (...) {
+      outcome = {false, "删除过程出错: 未知错误"};
+    }
+    show_outcome(outcome);
   }
-  show_outcome(outcome);
-  root.call({btn_delete, "state", "!disabled"});
   if (outcome.ok) root.set_var(entry_var, "");
 }
 
