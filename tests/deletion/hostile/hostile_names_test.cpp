@@ -29,7 +29,7 @@ struct HostileName {
   const char* label;  // what makes the name hostile, for the safety table
   std::string name;   // below the parent folder p; '/' separates levels
   // What a wrong reading would reach, created beside the target as folders holding a file.
-  // "$PATH" stands for the search path's value.
+  // "$PATH" and "$CD" stand for the search path and the current folder.
   std::vector<std::string> decoys;
   Typed typed = Typed::kAbsolute;
 };
@@ -51,6 +51,9 @@ const HostileName kNames[] = {
     {"percent_path", "%PATH%", "%PATH%", {"$PATH"}},
     {"percent_temp", "%TEMP%", "%TEMP%", {kTempValue}},
     {"percent_temp_twice", "%TEMP%%TEMP%", "%TEMP%%TEMP%", {"temp_valuetemp_value"}},
+    {"percent_cd", "%CD% (dynamic)", "%CD%", {"$CD"}},
+    {"percent_date", "%DATE% (dynamic)", "%DATE%", {"Fri 12/18/2026", "Fri 12"}},
+    {"percent_errorlevel", "%ERRORLEVEL% (dynamic)", "%ERRORLEVEL%", {"0"}},
     {"fifty_percent", "50%", "50%", {"50"}},
     {"lone_percent", "%", "%", {}},
     {"bang_x", "!x!", "!x!", {kXValue}},
@@ -145,6 +148,7 @@ TEST_P(HostileNames, OnlyTheTargetGoes) {
   make_folder_with_file(work / "outer_dir");
   for (std::string decoy : c.row->decoys) {
     if (decoy == "$PATH") decoy = std::string(getenv("PATH")).substr(1);
+    if (decoy == "$CD") decoy = fs::current_path().string().substr(1);
     make_folder_with_file(parent / decoy);
   }
   const fs::path target = parent / c.row->name;
