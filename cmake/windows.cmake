@@ -1,0 +1,53 @@
+# The Windows build: static Tcl/Tk from scripts/build-tcltk-windows.sh, GoogleTest from
+# Debian's sources, and test programs run under a confined Wine (scripts/wine-prefix.sh).
+
+set(VALMORO_TCLTK_PREFIX "${CMAKE_SOURCE_DIR}/build/tcltk-win/prefix"
+    CACHE PATH "Tcl/Tk cross-built for Windows")
+if(NOT EXISTS "${VALMORO_TCLTK_PREFIX}/.valmoro-complete")
+  message(FATAL_ERROR "No Tcl/Tk for Windows in ${VALMORO_TCLTK_PREFIX}; "
+                      "run scripts/build-tcltk-windows.sh first")
+endif()
+
+# Tk's own resources (cursors, its icon, the folder dialog) must be in every exe that links
+# Tk statically; an object on the link line gets them there.
+add_library(valmoro_tk_resources OBJECT "${CMAKE_SOURCE_DIR}/cmake/tk_resources.rc")
+target_include_directories(valmoro_tk_resources PRIVATE "${VALMORO_TCLTK_PREFIX}/rc")
+
+set(_tcltk_lib "${VALMORO_TCLTK_PREFIX}/lib")
+add_library(valmoro_tcl_static INTERFACE)
+target_compile_definitions(valmoro_tcl_static INTERFACE STATIC_BUILD)
+target_link_libraries(valmoro_tcl_static INTERFACE
+  "${_tcltk_lib}/libtcl86.a" "${_tcltk_lib}/libtclstub86.a"
+  netapi32 userenv ws2_32 advapi32 user32 kernel32)
+add_library(valmoro_tk_static INTERFACE)
+target_link_libraries(valmoro_tk_static INTERFACE
+  $<TARGET_OBJECTS:valmoro_tk_resources>
+  "${_tcltk_lib}/libtk86.a" "${_tcltk_lib}/libtkstub86.a" valmoro_tcl_static
+  gdi32 comdlg32 imm32 comctl32 shell32 uuid ole32 oleaut32)
+# What find_package(TCL) reports is set beforehand, so it picks these instead of searching.
+set(TCL_INCLUDE_PATH "${VALMORO_TCLTK_PREFIX}/include" CACHE PATH "" FORCE)
+set(TK_INCLUDE_PATH "${VALMORO_TCLTK_PREFIX}/include" CACHE PATH "" FORCE)
+set(TCL_LIBRARY valmoro_tcl_static CACHE STRING "" FORCE)
+set(TK_LIBRARY valmoro_tk_static CACHE STRING "" FORCE)
+set(VALMORO_TCL_SCRIPT_DIRS "${_tcltk_lib}/tcl8.6" "${_tcltk_lib}/tk8.6")
+
+if(VALMORO_BUILD_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+
+  # Every test program runs under Wine in a prefix without Z:, with T: as the tests' own
+  # folder; the prefix and its servers are made here once, before any test is listed.
+  set(VALMORO_WINE_ROOT "${CMAKE_BINARY_DIR}/wine")
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      "${CMAKE_SOURCE_DIR}/scripts/wine-prefix.sh;run;${VALMORO_WINE_ROOT}")
+  execute_process(COMMAND "${CMAKE_SOURCE_DIR}/scripts/wine-prefix.sh" ensure
+                          "${VALMORO_WINE_ROOT}"
+                  RESULT_VARIABLE _wine_rc)
+  if(NOT _wine_rc EQUAL 0)
+    message(FATAL_ERROR "Could not set up the confined Wine prefix")
+  endif()
+  # Test programs run from T:\bin; Tcl/Tk look for their scripts in lib\ beside them.
+  file(COPY ${VALMORO_TCL_SCRIPT_DIRS} DESTINATION "${VALMORO_WINE_ROOT}/t/bin/lib"
+       PATTERN demos EXCLUDE)
+endif()

@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# A confined Wine for tests and for trying the program:
+#   wine-prefix.sh ensure <root>              create the prefix if needed, start the servers
+#   wine-prefix.sh run <root> <exe> [args]    run a Windows program (ctest's emulator)
+#   wine-prefix.sh stop <root>                end the servers
+#
+# Wine's drive Z: is the whole Linux file system and the tests run as root, so a wrong
+# "rd /s /q" could wipe the machine. This prefix has no Z: and exactly one more drive, T:,
+# mapped to <root>/t; HOME points into <root> so the user folders Wine links to HOME stay
+# inside too. A Windows process sees C: (the prefix itself) and T:, nothing else. Every run
+# checks that again and refuses to start Wine otherwise.
+#
+# T:\bin holds the programs being run (hard links of the built exes) with the Tcl/Tk
+# script folders in T:\bin\lib; T:\tmp is TEMP; tests make their own folders under T:\.
+set -euo pipefail
+
+cmd=${1:?usage: wine-prefix.sh ensure|run|stop <root> ...}
+root=$(realpath -m "${2:?wine root folder}")
+shift 2
+
+export WINEPREFIX=$root/prefix
+export HOME=$root/home
+export XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
+export XDG_CACHE_HOME=$root/home/.cache
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko install prompt: CI has no one to answer it.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
+# The product's home: a Simplified Chinese system, ANSI code page 936.
+# (Set for Wine's processes only; this shell would warn before the locale exists.)
+export LOCPATH=$root/locale
+unset LANGUAGE DISPLAY
+wine_bin=/usr/lib/wine/wine64
+[ -x "$wine_bin" ] || wine_bin=$(command -v wine)
+# fd 9 is the setup lock; no Wine process (or server it starts) may keep it.
+wine() { LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "$wine_bin" "$@" 9>&-; }
+wineserver=$(command -v wineserver)
+
+drive_t=$root/t
+stamp=$WINEPREFIX/.valmoro-confined
+
+fail() {
+  echo "wine-prefix: $*" >&2
+  exit 1
+}
+
+# The only drives allowed are C: (inside the prefix) and T: (the tests' own folder).
+check_confined() {
+  local dev=$WINEPREFIX/dosdevices entry name target
+  [ -d "$dev" ] || fail "no dosdevices in $WINEPREFIX"
+  for entry in "$dev"/*; do
+    [ -e "$entry" ] || [ -L "$entry" ] || continue
+    name=$(basename "$entry")
+    target=$(realpath -m "$entry")
+    case "$name" in
+      c:) [ "$target" = "$WINEPREFIX/drive_c" ] || fail "c: points at $target" ;;
+      t:) [ "$target" = "$drive_t" ] || fail "t: points at $target" ;;
+      # Serial and parallel ports Wine adds on each start: devices, not file systems.
+      com[0-9]* | lpt[0-9]*) case "$target" in /dev/tty* | /dev/lp* | /dev/parport*) ;; *) fail "$name -> $target" ;; esac ;;
+      *) fail "unexpected drive $name -> $target" ;;
+    esac
+  done
+  # Links Wine made from the user folders to HOME must stay inside the root.
+  while IFS= read -r -d '' link; do
+    case "$(realpath -m "$link")" in
+      "$root"/*) ;;
+      *) fail "link leaves the root: $link" ;;
+    esac
+  done < <(find "$WINEPREFIX/drive_c" -type l -print0)
+}
+
+make_locale() {
+  [ -f "$LOCPATH/zh_CN.UTF-8/LC_CTYPE" ] && return 0
+  mkdir -p "$LOCPATH"
+  localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" >/dev/null 2>&1 ||
+    [ -f "$LOCPATH/zh_CN.UTF-8/LC_CTYPE" ] || fail "localedef zh_CN.UTF-8 failed"
+}
+
+create_prefix() {
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$HOME" "$drive_t/bin" "$drive_t/tmp"
+  wine wineboot --init >/dev/null 2>&1 </dev/null || true
+  "$wineserver" -w 9>&-
+  [ -d "$WINEPREFIX/dosdevices" ] || fail "wineboot made no prefix"
+  # Before any further Windows process runs: drop every drive but C:, add T:.
+  find "$WINEPREFIX/dosdevices" -mindepth 1 -maxdepth 1 ! -name 'c:' -exec rm -f {} +
+  ln -s "$drive_t" "$WINEPREFIX/dosdevices/t:"
+  while IFS= read -r -d '' link; do
+    case "$(realpath -m "$link")" in
+      "$root"/*) ;;
+      *) rm -f "$link" && mkdir -p "$link" ;;
+    esac
+  done < <(find "$WINEPREFIX/drive_c" -type l -print0)
+  check_confined
+  cat >"$root/settings.reg" <<'EOF'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"Microsoft YaHei"="WenQuanYi Micro Hei"
+
+[HKEY_CURRENT_USER\Environment]
+"TEMP"="T:\\tmp"
+"TMP"="T:\\tmp"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+EOF
+  cp "$root/settings.reg" "$drive_t/settings.reg"
+  wine regedit /S 'T:\settings.reg' >/dev/null 2>&1 </dev/null
+  rm -f "$drive_t/settings.reg" "$root/settings.reg"
+  "$wineserver" -w 9>&-
+  grep -q 'WenQuanYi Micro Hei' "$WINEPREFIX/system.reg" || fail "font substitution not set"
+  touch "$stamp"
+}
+
+# A private X display, so a Windows window never lands on anyone's screen.
+start_display() {
+  local pidfile=$root/xvfb.pid n
+  if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
+    return 0
+  fi
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 </dev/null 9>&- &
+    echo $! >"$pidfile"
+    echo ":$n" >"$root/display"
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && return 0
+      sleep 0.1
+    done
+    kill "$(cat "$pidfile")" 2>/dev/null || true
+  done
+  fail "no X display could be started"
+}
+
+start_server() {
+  # Forks into the background; a second one finds the first running and ends.
+  setsid "$wineserver" -p >/dev/null 2>&1 </dev/null 9>&- || true
+}
+
+ensure() {
+  mkdir -p "$root"
+  exec 9>"$root/.lock"
+  flock 9
+  make_locale
+  [ -f "$stamp" ] || create_prefix
+  check_confined
+  # A persistent server, and one finished process, so that each test does not wait for
+  # Wine's helpers; their output goes nowhere, or ctest would wait on its pipe.
+  start_display
+  export DISPLAY
+  DISPLAY=$(cat "$root/display")
+  start_server
+  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  exec 9>&-
+}
+
+stop() {
+  [ -d "$WINEPREFIX" ] && "$wineserver" -k >/dev/null 2>&1 || true
+  if [ -f "$root/xvfb.pid" ]; then
+    kill "$(cat "$root/xvfb.pid")" 2>/dev/null || true
+    rm -f "$root/xvfb.pid"
+  fi
+}
+
+run() {
+  local exe=${1:?exe}
+  shift
+  [ -f "$stamp" ] && [ -f "$root/xvfb.pid" ] && kill -0 "$(cat "$root/xvfb.pid")" 2>/dev/null ||
+    ensure
+  check_confined
+  start_server
+  # Run the program from T:\bin so that it, its own folder and its current folder are all
+  # on the confined drive.
+  local name target
+  name=$(basename "$exe")
+  target=$drive_t/bin/$name
+  if ! [ "$exe" -ef "$target" ]; then
+    ln "$exe" "$target.$$" 2>/dev/null || cp "$exe" "$target.$$"
+    mv -f "$target.$$" "$target"
+  fi
+  export DISPLAY
+  DISPLAY=$(cat "$root/display")
+  cd "$drive_t"
+  LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 exec "$wine_bin" "T:\\bin\\$name" "$@"
+}
+
+case "$cmd" in
+  ensure) ensure ;;
+  run) run "$@" ;;
+  stop) stop ;;
+  *) fail "unknown command $cmd" ;;
+esac

@@ -1,0 +1,46 @@
+#include <windows.h>
+
+#include <optional>
+
+#include "deletion/file_queries.h"
+#include "deletion/wide_text_win.h"
+
+namespace valmoro {
+namespace {
+
+// The attributes of what the path finally names. GetFileAttributesW alone describes a link
+// itself, so the path is opened first: that follows symbolic links and junctions to their
+// end (backup semantics allow folders), and a dangling link fails as not found.
+std::optional<DWORD> final_attributes(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const std::wstring wide = to_wide(path);
+  const HANDLE file = CreateFileW(wide.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool ok = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (ok) return info.dwFileAttributes;
+    return std::nullopt;
+  }
+  // Files in use or locked down are this tool's very targets: something is there even if
+  // it will not open, so ask for its attributes without opening it.
+  const DWORD error = GetLastError();
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return attributes;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool path_exists(const std::string& path) { return final_attributes(path).has_value(); }
+
+bool path_is_dir(const std::string& path) {
+  const auto attributes = final_attributes(path);
+  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace valmoro
