@@ -1,0 +1,88 @@
+#include "confined_folder_win.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "deletion/wide_text_win.h"
+
+namespace valmoro::testing {
+namespace {
+
+// These tests delete for real and run as root; outside the confined prefix they stop.
+void require_confined_drives() {
+  const bool z_absent = GetDriveTypeW(L"Z:\\") == DRIVE_NO_ROOT_DIR;
+  const bool t_present = GetDriveTypeW(L"T:\\") != DRIVE_NO_ROOT_DIR;
+  if (!z_absent || !t_present) {
+    std::fprintf(stderr, "refusing to run: needs T: and no Z: (scripts/wine-prefix.sh)\n");
+    std::abort();
+  }
+}
+
+std::wstring variable(const wchar_t* name) {
+  std::wstring value(32768, L'\0');
+  const DWORD n = GetEnvironmentVariableW(name, value.data(), 32768);
+  value.resize(n);
+  return value;
+}
+
+std::wstring own_folder() {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  const std::wstring full(path, n);
+  return full.substr(0, full.find_last_of(L'\\'));
+}
+
+}  // namespace
+
+ConfinedFolder::ConfinedFolder(std::string_view name) {
+  require_confined_drives();
+  path_ = "T:\\work\\" + std::string(name) + "-" + std::to_string(GetCurrentProcessId());
+  std::error_code ec;
+  std::filesystem::remove_all(to_wide(path_), ec);
+  std::filesystem::create_directories(to_wide(bin()));
+  saved_path_var_ = variable(L"PATH");
+  SetEnvironmentVariableW(L"PATH", (to_wide(bin()) + L";" + saved_path_var_).c_str());
+  wchar_t cwd[MAX_PATH * 4];
+  saved_cwd_.assign(cwd, GetCurrentDirectoryW(MAX_PATH * 4, cwd));
+}
+
+ConfinedFolder::~ConfinedFolder() {
+  SetEnvironmentVariableW(L"PATH", saved_path_var_.c_str());
+  SetCurrentDirectoryW(saved_cwd_.c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(to_wide(path_), ec);
+}
+
+void ConfinedFolder::copy_probe_as(const std::string& folder, std::string_view name) {
+  const std::wstring probe = own_folder() + L"\\valmoro_win_probe.exe";
+  const std::wstring target = to_wide(folder + "\\" + std::string(name) + ".exe");
+  if (!CopyFileW(probe.c_str(), target.c_str(), FALSE)) {
+    std::fprintf(stderr, "cannot copy the probe to %s\n", folder.c_str());
+    std::abort();
+  }
+}
+
+void ConfinedFolder::add_probe() const { copy_probe_as(bin(), "valmoro_win_probe"); }
+
+std::string ConfinedFolder::calls_in(const std::string& folder) {
+  std::ifstream log(std::filesystem::path(to_wide(folder + "\\calls.log")), std::ios::binary);
+  std::ostringstream text;
+  text << log.rdbuf();
+  return text.str();
+}
+
+void ConfinedFolder::enter() const { SetCurrentDirectoryW(to_wide(path_).c_str()); }
+
+bool write_file(const std::string& path, std::string_view content) {
+  std::ofstream file(std::filesystem::path(to_wide(path)), std::ios::binary);
+  file << content;
+  return static_cast<bool>(file);
+}
+
+}  // namespace valmoro::testing

@@ -1,0 +1,79 @@
+// End to end under Wine: force_delete with the real runner and queries, Wine's own attrib,
+// icacls (a stub there) and cmd, and fake takeown and powershell (Wine has no takeown, and
+// its powershell is a stub) that only log how they were called.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "confined_folder_win.h"
+#include "deletion/force_delete.h"
+#include "deletion/wide_text_win.h"
+
+namespace valmoro {
+namespace {
+
+using testing::ConfinedFolder;
+
+class ForceDeleteWine : public ::testing::Test {
+ protected:
+  ForceDeleteWine() : folder_("force-delete") {
+    ConfinedFolder::copy_probe_as(folder_.bin(), "takeown");
+    ConfinedFolder::copy_probe_as(folder_.bin(), "powershell");
+  }
+  std::string calls() const { return ConfinedFolder::calls_in(folder_.bin()); }
+
+  ConfinedFolder folder_;
+};
+
+bool exists(const std::string& path) {
+  return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+TEST_F(ForceDeleteWine, RemovesAReadOnlyFileWithCmdDel) {
+  const std::string file = folder_.path() + "\\只读 & 😀.txt";
+  ASSERT_TRUE(testing::write_file(file, "content"));
+  ASSERT_TRUE(SetFileAttributesW(to_wide(file).c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string sibling = folder_.path() + "\\keep.txt";
+  ASSERT_TRUE(testing::write_file(sibling, "stays"));
+
+  const DeleteOutcome outcome = force_delete(file);
+
+  EXPECT_TRUE(outcome.ok) << outcome.msg;
+  EXPECT_EQ(outcome.msg, "删除成功！");
+  EXPECT_FALSE(exists(file));
+  EXPECT_TRUE(exists(sibling));
+  // takeown got the path as one argument; the first delete attempt sufficed.
+  EXPECT_EQ(calls(), "takeown /F \"" + file + "\" /A\n");
+}
+
+TEST_F(ForceDeleteWine, RemovesAFolderTreeWithCmdRd) {
+  const std::string tree = folder_.path() + "\\tree 树";
+  std::filesystem::create_directories(to_wide(tree + "\\sub\\deeper"));
+  ASSERT_TRUE(testing::write_file(tree + "\\sub\\deeper\\a.txt", "a"));
+  ASSERT_TRUE(testing::write_file(tree + "\\sub\\hidden.txt", "h"));
+  ASSERT_TRUE(testing::write_file(tree + "\\ro.txt", "r"));
+  SetFileAttributesW(to_wide(tree + "\\sub\\hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(to_wide(tree + "\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  const std::string sibling = folder_.path() + "\\tree";  // a prefix of the target's name
+  std::filesystem::create_directory(to_wide(sibling));
+
+  const DeleteOutcome outcome = force_delete(tree);
+
+  EXPECT_TRUE(outcome.ok) << outcome.msg;
+  EXPECT_FALSE(exists(tree));
+  EXPECT_TRUE(exists(sibling));
+  EXPECT_EQ(calls(), "takeown /F \"" + tree + "\" /R /A /D Y\n");
+}
+
+TEST_F(ForceDeleteWine, ReportsATargetThatIsNotThere) {
+  const DeleteOutcome outcome = force_delete(folder_.path() + "\\gone");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.msg, "找不到目标:\n" + folder_.path() + "\\gone");
+  EXPECT_EQ(calls(), "");
+}
+
+}  // namespace
+}  // namespace valmoro

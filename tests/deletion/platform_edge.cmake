@@ -1,0 +1,31 @@
+# Text at the Windows API edge (platform-free, both builds) and, in the Windows build, the
+# Win32 runner, queries and force_delete on real Wine processes and files.
+add_executable(valmoro_utf16_test utf16_test.cpp)
+target_link_libraries(valmoro_utf16_test PRIVATE valmoro_deletion GTest::gtest_main valmoro_warnings)
+gtest_discover_tests(valmoro_utf16_test)
+
+if(WIN32)
+  # The child process of the runner tests and the fake tools; it lives beside the test
+  # program in T:\bin, where the tests copy it from.
+  add_executable(valmoro_win_probe ${PROJECT_SOURCE_DIR}/tests/fixtures/win_probe.cpp)
+  target_link_libraries(valmoro_win_probe PRIVATE valmoro_deletion valmoro_warnings)
+  add_custom_command(TARGET valmoro_win_probe POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:valmoro_win_probe> ${VALMORO_WINE_ROOT}/t/bin/)
+
+  add_executable(valmoro_win_platform_test
+    confined_folder_win.cpp
+    file_queries_win_test.cpp
+    force_delete_wine_test.cpp
+    tool_runner_win_test.cpp)
+  target_link_libraries(valmoro_win_platform_test
+    PRIVATE valmoro_deletion GTest::gtest_main valmoro_warnings)
+  add_dependencies(valmoro_win_platform_test valmoro_win_probe)
+
+  # Links on T: for the query tests (Wine cannot create Windows links).
+  set(_links ${VALMORO_WINE_ROOT}/t/links)
+  add_test(NAME wine_links_setup COMMAND sh -c
+    "rm -rf '${_links}' && mkdir -p '${_links}/real_dir' && : > '${_links}/real_file' && ln -s missing '${_links}/dangling' && ln -s real_dir '${_links}/to_dir' && ln -s real_file '${_links}/to_file'")
+  set_tests_properties(wine_links_setup PROPERTIES FIXTURES_SETUP wine_links)
+  gtest_discover_tests(valmoro_win_platform_test
+    PROPERTIES FIXTURES_REQUIRED wine_links TIMEOUT 120)
+endif()
