@@ -38,6 +38,21 @@ std::optional<DWORD> final_attributes(const std::string& path) {
 
 bool path_exists(const std::string& path) { return final_attributes(path).has_value(); }
 
+// The path's last component itself, not followed: only symbolic links and junctions count.
+bool path_is_link(const std::string& path) {
+  if (path.empty()) return false;
+  const HANDLE file = CreateFileW(to_wide(path).c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  const bool ok = GetFileInformationByHandleEx(file, FileAttributeTagInfo, &info, sizeof info) != 0;
+  CloseHandle(file);
+  return ok && (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (info.ReparseTag == IO_REPARSE_TAG_SYMLINK || info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
 bool path_is_dir(const std::string& path) {
   const auto attributes = final_attributes(path);
   return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

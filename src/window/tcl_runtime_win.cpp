@@ -40,4 +40,7 @@ void prepare_tcl_runtime() {
   set_variable(L"TK_LIBRARY", folder + L"\\lib\\tk8.6");
 }
 
+// Tk on Windows already takes its default fonts from the system.
+void use_system_ui_fonts(Tcl_Interp*) {}
+
 }  // namespace valmoro

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "confined_folder_win.h"
@@ -36,23 +37,29 @@ TEST(FileQueriesWin, SeeThroughLinksAndAnswerNoOnFailure) {
     std::string path;
     bool exists;
     bool is_dir;
+    // Unset for the links: Wine 8 never shows a Unix link as a reparse point, so there is
+    // no link under Wine for path_is_link to see (on Windows these would be links).
+    std::optional<bool> is_link;
   };
   const Case cases[] = {
-      {dir, true, true},
-      {file, true, false},
-      {cesu_file, true, false},
-      {forward, true, false},
-      {folder.path() + "\\missing", false, false},
-      {file + "\\below a file", false, false},
-      {kLinks + "\\to_dir", true, true},
-      {kLinks + "\\to_file", true, false},
-      {kLinks + "\\dangling", false, false},
-      {"", false, false},
+      {dir, true, true, false},
+      {file, true, false, false},
+      {cesu_file, true, false, false},
+      {forward, true, false, false},
+      {folder.path() + "\\missing", false, false, false},
+      {file + "\\below a file", false, false, false},
+      {kLinks + "\\to_dir", true, true, std::nullopt},
+      {kLinks + "\\to_file", true, false, std::nullopt},
+      {kLinks + "\\dangling", false, false, std::nullopt},
+      {"", false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(path_exists(c.path), c.exists);
     EXPECT_EQ(path_is_dir(c.path), c.is_dir);
+    if (c.is_link) {
+      EXPECT_EQ(path_is_link(c.path), *c.is_link);
+    }
   }
 }
 
