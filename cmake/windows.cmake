@@ -51,3 +51,14 @@ if(VALMORO_BUILD_TESTS)
   file(COPY ${VALMORO_TCL_SCRIPT_DIRS} DESTINATION "${VALMORO_WINE_ROOT}/t/bin/lib"
        PATTERN demos EXCLUDE)
 endif()
+
+# The shipped program: a GUI exe (no console of its own) with its manifest and version.
+function(valmoro_windows_program target)
+  set(VALMORO_MANIFEST "${PROJECT_SOURCE_DIR}/src/startup/valmoro.exe.manifest")
+  configure_file("${PROJECT_SOURCE_DIR}/src/startup/valmoro_win.rc.in"
+                 "${CMAKE_CURRENT_BINARY_DIR}/valmoro_win.rc" @ONLY)
+  target_sources(${target} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/valmoro_win.rc")
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/valmoro_win.rc" TARGET_DIRECTORY ${target} PROPERTIES
+    OBJECT_DEPENDS "${VALMORO_MANIFEST}")
+endfunction()
