@@ -20,7 +20,13 @@ bool DragReport::has(const std::string& line) const {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-DragReport drag_files_onto(int root_x, int root_y, const std::vector<std::string>& paths) {
+void serve_tk_events() {
+  while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
+  }
+}
+
+DragReport drag_files_onto(int root_x, int root_y, const std::vector<std::string>& paths,
+                           const std::function<void()>& meanwhile) {
   DragReport report;
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return report;
@@ -46,8 +52,7 @@ DragReport drag_files_onto(int root_x, int root_y, const std::vector<std::string
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   bool open = true;
   while (open && std::chrono::steady_clock::now() < deadline) {
-    while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
-    }
+    meanwhile();
     pollfd pfd{out[0], POLLIN, 0};
     if (poll(&pfd, 1, 5) > 0) {
       char buf[256];
@@ -64,9 +69,8 @@ DragReport drag_files_onto(int root_x, int root_y, const std::vector<std::string
   int status = 0;
   waitpid(pid, &status, 0);
   report.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  // Whatever the drop set off inside Tk has run by now; serve what it left behind.
-  while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
-  }
+  // Whatever the drop set off has run by now; serve what it left behind.
+  meanwhile();
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) report.lines.push_back(line);
   return report;

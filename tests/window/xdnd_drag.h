@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,13 @@ struct DragReport {
   bool has(const std::string& line) const;
 };
 
+// Serves this process's Tk events, as its event loop would.
+void serve_tk_events();
+
 // Drags the paths from a second X client (the xdnd_drag_source program) onto the point
-// ROOT_X, ROOT_Y of the screen and drops them there, while this process keeps serving Tk's
-// events, as it would in its event loop. Gives up after twenty seconds.
-DragReport drag_files_onto(int root_x, int root_y, const std::vector<std::string>& paths);
+// ROOT_X, ROOT_Y of the screen and drops them there, calling `meanwhile` (by default
+// serve_tk_events) while the drag goes on. Gives up after twenty seconds.
+DragReport drag_files_onto(int root_x, int root_y, const std::vector<std::string>& paths,
+                           const std::function<void()>& meanwhile = serve_tk_events);
 
 }  // namespace valmoro::testing
