@@ -73,6 +73,9 @@ TEST_F(DropOntoWindow, NamesLandAsTextAndRunNothing) {
       {{exec_name}, exec_name},
       {{var_name}, var_name},
       {{"/tmp/50%25 off/{x}.txt"}, "/tmp/50%25 off/{x}.txt"},
+      // File managers send names as UTF-8, percent-encoded: every character must come back.
+      {{"/tmp/删除 我/文件\u3000.txt"}, "/tmp/删除 我/文件\u3000.txt"},
+      {{"/tmp/\U0001F600 é.txt"}, "/tmp/\U0001F600 é.txt"},
       // Several files: the first one, when it stands bare and the next is braced.
       {{"/tmp/a.txt", "/tmp/My Files/b.txt"}, "/tmp/a.txt"},
   };
