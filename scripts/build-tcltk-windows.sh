@@ -99,4 +99,8 @@ for f in libtcl86.a libtclstub86.a libtk86.a libtkstub86.a; do
   find "$prefix/lib" -maxdepth 1 -name "$f" | grep -q . || { echo "missing $f" >&2; exit 1; }
 done
 [ -f "$prefix/lib/tcl8.6/init.tcl" ] && [ -f "$prefix/lib/tk8.6/tk.tcl" ]
+# Their licences ship with the program.
+mkdir -p "$prefix/licenses"
+cp "$work/src/tcl/license.terms" "$prefix/licenses/tcl-license.txt"
+cp "$work/src/tk/license.terms" "$prefix/licenses/tk-license.txt"
 basename -a "$(ls "$work"/cache/tcl8.6_*.dsc)" "$(ls "$work"/cache/tk8.6_*.dsc)" >"$stamp"

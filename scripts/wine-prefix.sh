@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A confined Wine for tests and for trying the program:
 #   wine-prefix.sh ensure <root>              create the prefix if needed, start the servers
-#   wine-prefix.sh run <root> <exe> [args]    run a Windows program (ctest's emulator)
+#   wine-prefix.sh run <root> <exe> [args]    run a Windows program (ctest's emulator);
+#                                             <exe> is a Linux path, or a Windows one
 #   wine-prefix.sh stop <root>                end the servers
 #
 # Wine's drive Z: is the whole Linux file system and the tests run as root, so a wrong
@@ -28,6 +29,10 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 # The product's home: a Simplified Chinese system, ANSI code page 936.
 # (Set for Wine's processes only; this shell would warn before the locale exists.)
 export LOCPATH=$root/locale
+# Windows programs get a private X display, unless a caller that wants to see the window
+# (scripts/run-windows.sh) passes its own with VALMORO_WINE_SHOW=1.
+shown_display=
+[ "${VALMORO_WINE_SHOW:-}" = 1 ] && shown_display=${DISPLAY:-}
 unset LANGUAGE DISPLAY
 wine_bin=/usr/lib/wine/wine64
 [ -x "$wine_bin" ] || wine_bin=$(command -v wine)
@@ -169,19 +174,25 @@ run() {
     ensure
   check_confined
   start_server
-  # Run the program from T:\bin so that it, its own folder and its current folder are all
-  # on the confined drive.
-  local name target
-  name=$(basename "$exe")
-  target=$drive_t/bin/$name
-  if ! [ "$exe" -ef "$target" ]; then
-    ln "$exe" "$target.$$" 2>/dev/null || cp "$exe" "$target.$$"
-    mv -f "$target.$$" "$target"
-  fi
+  # A program given by its Windows path (on C: or T:) runs where it is; any other runs from
+  # T:\bin (a hard link), so that it, its own folder and its current folder are confined.
+  local name target windows_exe
+  case "$exe" in
+    [A-Za-z]:\\*) windows_exe=$exe ;;
+    *)
+      name=$(basename "$exe")
+      target=$drive_t/bin/$name
+      if ! [ "$exe" -ef "$target" ]; then
+        ln "$exe" "$target.$$" 2>/dev/null || cp "$exe" "$target.$$"
+        mv -f "$target.$$" "$target"
+      fi
+      windows_exe="T:\\bin\\$name"
+      ;;
+  esac
   export DISPLAY
-  DISPLAY=$(cat "$root/display")
+  DISPLAY=${shown_display:-$(cat "$root/display")}
   cd "$drive_t"
-  LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 exec "$wine_bin" "T:\\bin\\$name" "$@"
+  LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 exec "$wine_bin" "$windows_exe" "$@"
 }
 
 case "$cmd" in
