@@ -93,8 +93,12 @@ build_tk() {
 
 rm -rf "$prefix"
 fetch_sources
-build_tcl
-build_tk
+log=$work/build.log
+echo "Building Tcl/Tk for Windows in $work (log: $log)"
+if ! { build_tcl && build_tk; } >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  exit 1
+fi
 for f in libtcl86.a libtclstub86.a libtk86.a libtkstub86.a; do
   find "$prefix/lib" -maxdepth 1 -name "$f" | grep -q . || { echo "missing $f" >&2; exit 1; }
 done

@@ -71,13 +71,17 @@ void ConfinedFolder::copy_probe_as(const std::string& folder, std::string_view n
 void ConfinedFolder::add_probe() const { copy_probe_as(bin(), "valmoro_win_probe"); }
 
 std::string ConfinedFolder::calls_in(const std::string& folder) {
-  std::ifstream log(std::filesystem::path(to_wide(folder + "\\calls.log")), std::ios::binary);
-  std::ostringstream text;
-  text << log.rdbuf();
-  return text.str();
+  return read_file(folder + "\\calls.log");
 }
 
 void ConfinedFolder::enter() const { SetCurrentDirectoryW(to_wide(path_).c_str()); }
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(std::filesystem::path(to_wide(path)), std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 bool write_file(const std::string& path, std::string_view content) {
   std::ofstream file(std::filesystem::path(to_wide(path)), std::ios::binary);

@@ -38,5 +38,7 @@ class ConfinedFolder {
 
 // Creates a file with this content (UTF-8 path); false on failure.
 bool write_file(const std::string& path, std::string_view content);
+// The file's content; empty if it cannot be read.
+std::string read_file(const std::string& path);
 
 }  // namespace valmoro::testing

@@ -12,13 +12,17 @@ if(WIN32)
   add_custom_command(TARGET valmoro_win_probe POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:valmoro_win_probe> ${VALMORO_WINE_ROOT}/t/bin/)
 
+  # A folder of each test's own on the confined drive T:.
+  add_library(valmoro_confined_folder STATIC confined_folder_win.cpp)
+  target_include_directories(valmoro_confined_folder PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(valmoro_confined_folder PUBLIC valmoro_deletion PRIVATE valmoro_warnings)
+
   add_executable(valmoro_win_platform_test
-    confined_folder_win.cpp
     file_queries_win_test.cpp
     force_delete_wine_test.cpp
     tool_runner_win_test.cpp)
   target_link_libraries(valmoro_win_platform_test
-    PRIVATE valmoro_deletion GTest::gtest_main valmoro_warnings)
+    PRIVATE valmoro_confined_folder GTest::gtest_main valmoro_warnings)
   add_dependencies(valmoro_win_platform_test valmoro_win_probe)
 
   # Links on T: for the query tests (Wine cannot create Windows links).
