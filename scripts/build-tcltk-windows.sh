@@ -84,7 +84,7 @@ build_tk() {
     ./configure -q --host=$host --enable-64bit --disable-shared --enable-threads \
       --prefix="$prefix" --with-tcl="$work/src/tcl/win" &&
     make -s -j"$jobs" &&
-    make -s install)
+    make -s install) || return 1
   # The exe that links Tk statically includes Tk's resources (cursors, the Tk icon).
   rm -rf "$prefix/rc"
   mkdir -p "$prefix/rc"
