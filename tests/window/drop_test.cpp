@@ -60,6 +60,7 @@ TEST_F(DropOntoWindow, OtherWidgetsRefuseTheDrop) {
 TEST_F(DropOntoWindow, NamesLandAsTextAndRunNothing) {
   char templ[] = "/tmp/valmoro-drop-XXXXXX";
   const fs::path dir = mkdtemp(templ);
+  const TempFolder removed_after{dir};
   const std::string witness = (dir / "pwned").string();
   root.set_var("::dropped", "no");
   struct Case {
@@ -86,7 +87,6 @@ TEST_F(DropOntoWindow, NamesLandAsTextAndRunNothing) {
   }
   EXPECT_FALSE(fs::exists(witness)) << "a dropped name was run as a command";
   EXPECT_EQ(root.get_var("::dropped"), "no") << "a dropped name was evaluated";
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,12 @@
 #include "xdnd_drag.h"
 
 namespace valmoro::test {
+
+// Removes a test's own temporary folder however the test ends.
+struct TempFolder {
+  std::filesystem::path path;
+  ~TempFolder() { std::filesystem::remove_all(path); }
+};
 
 // An App whose drops come from a second X client: the drag source program finds the window
 // under a point, as a file manager's drag does, and drops files there through XDND.

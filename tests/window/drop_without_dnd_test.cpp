@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 TEST_F(DropTest, WithoutTheExtensionTheWindowOpensAndADropDoesNothing) {
   char templ[] = "/tmp/valmoro-nodnd-XXXXXX";
   const fs::path empty = mkdtemp(templ);
+  const TempFolder removed_after{empty};
   // Hidden from the probe: nothing on the toolkit's package path.
   root.set_var("auto_path", tcl_list({empty.string()}));
   ASSERT_FALSE(probe_dnd(root.interp()));
@@ -31,7 +32,6 @@ TEST_F(DropTest, WithoutTheExtensionTheWindowOpensAndADropDoesNothing) {
     EXPECT_FALSE(report.has("served text/uri-list"));
     EXPECT_EQ(field(), "C:/was/here.txt");
   }
-  fs::remove_all(empty);
 }
 
 }  // namespace
