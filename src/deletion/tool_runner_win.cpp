@@ -59,8 +59,8 @@ std::wstring environment_variable(const wchar_t* name) {
 bool is_absolute_folder(const std::wstring& dir) {
   const bool drive = dir.size() >= 3 && std::iswalpha(dir[0]) && dir[1] == L':' &&
                      (dir[2] == L'\\' || dir[2] == L'/');
-  const bool unc = dir.size() >= 2 && (dir[0] == L'\\' || dir[0] == L'/') &&
-                   (dir[1] == L'\\' || dir[1] == L'/');
+  const bool unc =
+      dir.size() >= 2 && (dir[0] == L'\\' || dir[0] == L'/') && (dir[1] == L'\\' || dir[1] == L'/');
   return drive || unc;
 }
 
@@ -210,10 +210,9 @@ ToolResult run_tool(const ToolCommand& command) {
   PROCESS_INFORMATION process{};
   // CREATE_NO_WINDOW: a console tool run from the window would otherwise flash a console.
   const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT;
-  const BOOL started =
-      CreateProcessW(exe->c_str(), wide_line.data(), nullptr, nullptr, TRUE, flags,
-                     environment.empty() ? nullptr : environment.data(), nullptr, &startup,
-                     &process);
+  const BOOL started = CreateProcessW(exe->c_str(), wide_line.data(), nullptr, nullptr, TRUE, flags,
+                                      environment.empty() ? nullptr : environment.data(), nullptr,
+                                      &startup, &process);
   const DWORD start_error = GetLastError();
   // Our copies of the write ends must go, or the reads below never see the end.
   out.write.reset();

@@ -1,4 +1,5 @@
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <string>
@@ -16,8 +17,8 @@ bool shell_says_admin() {
   const HMODULE shell = LoadLibraryW(L"shell32.dll");
   if (shell == nullptr) return false;
   using IsUserAnAdminFn = BOOL(WINAPI*)();
-  const auto check =
-      reinterpret_cast<IsUserAnAdminFn>(reinterpret_cast<void*>(GetProcAddress(shell, "IsUserAnAdmin")));
+  const auto check = reinterpret_cast<IsUserAnAdminFn>(
+      reinterpret_cast<void*>(GetProcAddress(shell, "IsUserAnAdmin")));
   const bool admin = check != nullptr && check() != 0;
   FreeLibrary(shell);
   return admin;

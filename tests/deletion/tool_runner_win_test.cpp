@@ -62,9 +62,9 @@ TEST(ToolRunnerWin, DecodesTheAnsiCodePageAndLineEnds) {
     std::string text;
   };
   const Case cases[] = {
-      {"d6d0cec4", "中文"},                          // GBK
-      {"610d0a620d63", "a\nb\nc"},                  // CR LF and a lone CR
-      {"b7c3cecab1bbbedc0d0a", "访问被拒\n"},       // a tool's message in GBK
+      {"d6d0cec4", "中文"},                    // GBK
+      {"610d0a620d63", "a\nb\nc"},             // CR LF and a lone CR
+      {"b7c3cecab1bbbedc0d0a", "访问被拒\n"},  // a tool's message in GBK
       {"", ""},
   };
   ConfinedFolder folder("runner-decode");
@@ -108,8 +108,7 @@ TEST(ToolRunnerWin, CommandTextIsAppendedUnchanged) {
   ConfinedFolder folder("runner-text");
   folder.add_probe();
   // Quoted as it stands: the child splits the text, which we did not touch.
-  const ToolResult result =
-      run_tool({kProbe, CommandText{"argv \"a b\"  c\\\" \"😀\""}, {}});
+  const ToolResult result = run_tool({kProbe, CommandText{"argv \"a b\"  c\\\" \"😀\""}, {}});
   EXPECT_EQ(reported_args(result.out), (std::vector<std::string>{"a b", "c\"", "😀"}));
 }
 

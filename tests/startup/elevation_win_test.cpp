@@ -24,9 +24,9 @@ TEST(ElevationWin, RelaunchCarriesTheArgumentsAndTheFirstProcessEndsWithZero) {
   wchar_t self[MAX_PATH * 4];
   const std::wstring own(self, GetModuleFileNameW(nullptr, self, MAX_PATH * 4));
   const std::wstring probe = to_wide(folder.path() + "\\relaunch_probe.exe");
-  ASSERT_TRUE(CopyFileW((own.substr(0, own.find_last_of(L'\\')) + L"\\valmoro_relaunch_probe.exe")
-                            .c_str(),
-                        probe.c_str(), FALSE));
+  ASSERT_TRUE(
+      CopyFileW((own.substr(0, own.find_last_of(L'\\')) + L"\\valmoro_relaunch_probe.exe").c_str(),
+                probe.c_str(), FALSE));
 
   // Arguments as a user's shortcut might give them: a blank inside one, an empty one.
   std::wstring line = L"relaunch_probe.exe a \"b c\" \"\" 中文";

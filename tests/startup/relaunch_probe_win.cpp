@@ -3,6 +3,7 @@
 // writes the arguments it received, as CommandLineToArgvW split them, one per line in UTF-8,
 // to relaunched.log beside itself.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <string>
