@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Prints the benchmark table (markdown) from the result files that scripts/bench.sh wrote."""
+import json
+import statistics
+import sys
+from pathlib import Path
+
+MIB = 1024 * 1024
+SIZES = [("1 MiB", MIB), ("64 MiB", 64 * MIB), ("1 GiB", 1024 * MIB)]
+
+
+def load(path):
+    return json.loads(path.read_text()) if path.exists() else None
+
+
+def hyperfine_medians(path):
+    """Median seconds of each command of one hyperfine export, in the order they ran."""
+    data = load(path)
+    return [r["median"] for r in data["results"]] if data else None
+
+
+def rss_kib(path):
+    """Median of the peak resident sizes (KiB) that /usr/bin/time wrote, one per line."""
+    if not path.exists():
+        return None
+    values = [int(line) for line in path.read_text().split() if line.strip()]
+    return statistics.median(values) if values else None
+
+
+def gbench_medians(path):
+    """Median real time in ms of each Google Benchmark, by name."""
+    data = load(path)
+    if not data:
+        return {}
+    out = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+            out[b["run_name"].split("/")[0]] = b["real_time"] * scale
+    return out
+
+
+def verdict(ok):
+    return "yes" if ok else "**no**"
+
+
+def main(results):
+    rows = []
+
+    def row(what, ours, ref, ratio, target, met):
+        rows.append(f"| {what} | {ours} | {ref} | {ratio} | {target} | {met} |")
+
+    for label, size in SIZES:
+        times = hyperfine_medians(results / f"runner-{size}.json")
+        if not times:
+            row(f"run_tool throughput, {label}", "not measured", "", "", "≥ 0.80", "")
+            continue
+        drain, ours = times
+        ratio = drain / ours
+        row(f"run_tool throughput, {label}",
+            f"{ours * 1e3:.1f} ms ({size / MIB / ours:.0f} MiB/s)",
+            f"plain drain {drain * 1e3:.1f} ms ({size / MIB / drain:.0f} MiB/s)",
+            f"{ratio:.2f}", "≥ 0.80", verdict(ratio >= 0.80))
+    for label, size in SIZES:
+        ours = rss_kib(results / f"runner-rss-{size}.txt")
+        floor = rss_kib(results / f"drain-rss-{size}.txt")
+        if ours is None:
+            row(f"run_tool peak RSS, {label}", "not measured", "", "", "≤ 1.15", "")
+            continue
+        ratio = ours * 1024 / size
+        gated = size >= 1024 * MIB  # below that the process's own few MiB dominate
+        row(f"run_tool peak RSS, {label}", f"{ours / 1024:.1f} MiB",
+            f"output {size / MIB:.0f} MiB; drain process {floor / 1024:.1f} MiB",
+            f"{ratio:.2f}", "≤ 1.15" if gated else "(1 GiB only)",
+            verdict(ratio <= 1.15) if gated else "")
+
+    times = hyperfine_medians(results / "window.json")
+    if times:
+        wish, ours = times
+        ratio = ours / wish
+        row("window start-up to first idle", f"{ours * 1e3:.1f} ms", f"wish {wish * 1e3:.1f} ms",
+            f"{ratio:.2f}", "≤ 1.10", verdict(ratio <= 1.10))
+        ours_rss = rss_kib(results / "window-rss.txt")
+        wish_rss = rss_kib(results / "wish-rss.txt")
+        if ours_rss and wish_rss:
+            row("window peak RSS", f"{ours_rss / 1024:.1f} MiB", f"wish {wish_rss / 1024:.1f} MiB",
+                f"{ours_rss / wish_rss:.2f}", "(reported)", "")
+    else:
+        row("window start-up to first idle", "not measured", "", "", "≤ 1.10", "")
+
+    bench = gbench_medians(results / "overhead.json")
+    if "BM_force_delete_file" in bench and "BM_six_tools_bare_loop" in bench:
+        ours, loop = bench["BM_force_delete_file"], bench["BM_six_tools_bare_loop"]
+        row("force_delete overhead, six no-op tools", f"{ours:.2f} ms/call",
+            f"bare loop {loop:.2f} ms", f"+{ours - loop:.2f} ms", "≤ +5 ms",
+            verdict(ours - loop <= 5.0))
+        if "BM_run_tool_noop" in bench:
+            row("run_tool, one no-op tool", f"{bench['BM_run_tool_noop']:.3f} ms", "", "", "", "")
+    else:
+        row("force_delete overhead, six no-op tools", "not measured", "", "", "≤ +5 ms", "")
+
+    wine = hyperfine_medians(results / "wine.json")
+    if wine:
+        by_hand, ours, rd_only = wine
+        ratio = ours / by_hand
+        row("Wine: 20,000 files in 200 folders", f"force_delete {ours:.2f} s",
+            f"same tools by hand {by_hand:.2f} s", f"{ratio:.2f}", "≤ 1.05", verdict(ratio <= 1.05))
+        row("Wine: `rd /s /q` alone", f"{rd_only:.2f} s", "", f"{rd_only / by_hand:.2f} of by hand",
+            "", "")
+    else:
+        note = (results / "wine-skipped.txt").read_text().strip() if (
+            results / "wine-skipped.txt").exists() else "not measured"
+        row("Wine: 20,000 files in 200 folders", note, "", "", "≤ 1.05", "")
+
+    print("| Benchmark | Ours (median) | Reference (median) | Ratio | Target | Met |")
+    print("|---|---|---|---|---|---|")
+    print("\n".join(rows))
+
+
+if __name__ == "__main__":
+    main(Path(sys.argv[1]))
