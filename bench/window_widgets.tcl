@@ -2,6 +2,12 @@
 # same widgets in the same order with the same options, then leaving at the first idle point.
 package require Tk
 
+# The POSIX build gives Tk's named fonts the installed CJK font, as Windows gives them its UI font.
+foreach name {TkDefaultFont TkTextFont TkMenuFont TkHeadingFont TkCaptionFont
+              TkSmallCaptionFont TkIconFont TkTooltipFont} {
+    catch {font configure $name -family "WenQuanYi Micro Hei" -size 9}
+}
+
 wm title . "Valmoro v2.0"
 wm resizable . 0 0
 update idletasks
@@ -28,18 +34,17 @@ ttk::label .frame.caption -text "路径:"
 pack .frame.caption -side left -padx {0 6}
 ttk::entry .frame.entry -textvariable entry_var -width 44
 pack .frame.entry -side left -fill x -expand 1
-ttk::button .frame.file -text "选文件" -width 8 -command browse_file
-pack .frame.file -side left -padx {6 0}
-ttk::button .frame.dir -text "选文件夹" -width 8 -command browse_dir
-pack .frame.dir -side left -padx {4 0}
+ttk::button .frame.file_button -text "选文件" -width 8 -command browse_file
+pack .frame.file_button -side left -padx {6 0}
+ttk::button .frame.folder_button -text "选文件夹" -width 8 -command browse_dir
+pack .frame.folder_button -side left -padx {4 0}
 
 ttk::button .btn_delete -text "  强  制  删  除  " -command do_delete
 pack .btn_delete -side top -pady 8
 
 ttk::labelframe .result_frame -text "操作结果"
 pack .result_frame -side top -fill both -expand 1 -padx 16 -pady 6
-text .result_frame.result_text -height 5 -wrap word -font {"Microsoft YaHei" 9}
-.result_frame.result_text configure -state disabled
+text .result_frame.result_text -height 5 -wrap word -font {"Microsoft YaHei" 9} -state disabled
 pack .result_frame.result_text -fill both -expand 1 -padx 8 -pady 8
 
 ttk::label .status -text "管理员权限: 已获取" -font {"Microsoft YaHei" 8} -foreground green
