@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -84,56 +87,47 @@ void prefer_huge_pages(char* data, std::size_t size) {
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Faults a fresh block in before it is read into: a fault inside read() happens with the pipe
-// locked, and the writer spins on that lock while the kernel clears the page.
-void fault_in(char* data, std::size_t size) {
-  for (std::size_t offset = 0; offset < size; offset += 4096) {
-    reinterpret_cast<volatile char*>(data)[offset] = 0;
-  }
-}
-
-// Raw bytes of one stream, kept in mapped blocks so that the decoded text can be built in one
-// buffer of its final size while each block is handed back as soon as it is decoded: peak
-// memory stays near the size of the output, with no doubling copies of a growing buffer.
-class StreamBytes {
+// The text of one stream, decoded as it arrives and kept in mapped blocks, so that the final
+// string can be built in one buffer of its exact size while each block is handed back as soon
+// as it is copied: peak memory stays near the size of the output, with no doubling copies of a
+// growing buffer. Each read lands in a small buffer that stays in cache, and the bytes are
+// decoded from there in the same pass, so the output is gone over once, not three times.
+class StreamText {
  public:
-  StreamBytes() = default;
-  StreamBytes(const StreamBytes&) = delete;
-  StreamBytes& operator=(const StreamBytes&) = delete;
-  ~StreamBytes() {
+  StreamText() = default;
+  StreamText(const StreamText&) = delete;
+  StreamText& operator=(const StreamText&) = delete;
+  ~StreamText() {
     for (Block& block : blocks_) release(block);
   }
 
   // Reads what is there; false at the end of the stream or on an error.
   bool read_from(int fd) {
-    if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
-      if (!add_block()) return false;
-    }
-    Block& block = blocks_.back();
-    const ssize_t n = ::read(fd, block.data + block.used, block.capacity - block.used);
+    const ssize_t n = ::read(fd, chunk_, kChunk);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     if (n <= 0) return false;
-    measure_.add(std::string_view(block.data + block.used, static_cast<std::size_t>(n)));
-    block.used += static_cast<std::size_t>(n);
-    return true;
+    decoded_.clear();
+    decoder_.decode(std::string_view(chunk_, static_cast<std::size_t>(n)), decoded_);
+    return keep(decoded_);
+  }
+
+  // Reads the stream to its end.
+  void read_all(int fd) {
+    while (read_from(fd)) {
+    }
   }
 
   std::string take_text() {
+    decoded_.clear();
+    decoder_.finish(decoded_);
+    keep(decoded_);
     std::string text;
-    text.reserve(measure_.finish());
+    text.reserve(size_);
     prefer_huge_pages(text.data(), text.capacity());
-    const bool unchanged = measure_.unchanged();
-    OutputDecoder decoder;
     for (Block& block : blocks_) {
-      const std::string_view bytes(block.data, block.used);
-      if (unchanged) {
-        text.append(bytes);
-      } else {
-        decoder.decode(bytes, text);
-      }
+      text.append(block.data, block.used);
       release(block);
     }
-    decoder.finish(text);
     blocks_.clear();
     return text;
   }
@@ -145,19 +139,34 @@ class StreamBytes {
     std::size_t capacity = 0;
   };
 
-  // Most tools print a few lines: the first block is small, the rest large.
+  // A pipe hands over at most its capacity, 64 KiB by default, per read.
+  static constexpr std::size_t kChunk = 64 * 1024;
+  // Most tools print a few lines: blocks start small and double up to the large size.
   static constexpr std::size_t kFirstBlock = 64 * 1024;
-  static constexpr std::size_t kLaterBlock = 8 * 1024 * 1024;
+  static constexpr std::size_t kLargestBlock = 8 * 1024 * 1024;
+
+  bool keep(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) {
+        if (!add_block()) return false;
+      }
+      Block& block = blocks_.back();
+      const std::size_t n = std::min(bytes.size(), block.capacity - block.used);
+      std::memcpy(block.data + block.used, bytes.data(), n);
+      block.used += n;
+      size_ += n;
+      bytes.remove_prefix(n);
+    }
+    return true;
+  }
 
   bool add_block() {
-    const std::size_t capacity = blocks_.empty() ? kFirstBlock : kLaterBlock;
+    const std::size_t capacity =
+        blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity, kLargestBlock);
     void* data =
         ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (data == MAP_FAILED) return false;
-    if (capacity == kLaterBlock) {
-      prefer_huge_pages(static_cast<char*>(data), capacity);
-      fault_in(static_cast<char*>(data), capacity);
-    }
+    prefer_huge_pages(static_cast<char*>(data), capacity);
     blocks_.push_back({static_cast<char*>(data), 0, capacity});
     return true;
   }
@@ -167,8 +176,11 @@ class StreamBytes {
     block.data = nullptr;
   }
 
+  char chunk_[kChunk];
+  std::string decoded_;
+  OutputDecoder decoder_;
   std::vector<Block> blocks_;
-  DecodedSize measure_;
+  std::size_t size_ = 0;
 };
 
 // The inherited environment, with the command's own variables set (replacing same names).
@@ -201,9 +213,9 @@ ToolResult not_started(const std::string& program, int error) {
 
 // Reads both streams at once, each to its end, so a tool that fills one pipe while we wait
 // on the other is never held up.
-void drain(Fd& out_fd, Fd& err_fd, StreamBytes& out, StreamBytes& err) {
+void drain(Fd& out_fd, Fd& err_fd, StreamText& out, StreamText& err) {
   pollfd fds[2] = {{out_fd.get(), POLLIN, 0}, {err_fd.get(), POLLIN, 0}};
-  StreamBytes* sinks[2] = {&out, &err};
+  StreamText* sinks[2] = {&out, &err};
   Fd* owners[2] = {&out_fd, &err_fd};
   int open_count = 2;
   while (open_count > 0) {
@@ -266,13 +278,31 @@ ToolResult run_tool(const ToolCommand& command) {
   err_pipe.write.reset();
   if (spawn_error != 0) return not_started(command.program, spawn_error);
 
-  StreamBytes out;
-  StreamBytes err;
-  drain(out_pipe.read, err_pipe.read, out, err);
+  StreamText out;
+  StreamText err;
   ToolResult result;
+  // One thread per stream: each reads and decodes its own, so the cost of keeping the text is
+  // spread over two cores and the tool is not held up by it. Without a thread, one poll loop.
+  std::thread err_reader;
+  try {
+    err_reader = std::thread([&err, &err_pipe, &result] {
+      err.read_all(err_pipe.read.get());
+      err_pipe.read.reset();
+      result.err = err.take_text();
+    });
+  } catch (const std::system_error&) {
+  }
+  if (err_reader.joinable()) {
+    out.read_all(out_pipe.read.get());
+    out_pipe.read.reset();
+    result.out = out.take_text();
+    err_reader.join();
+  } else {
+    drain(out_pipe.read, err_pipe.read, out, err);
+    result.out = out.take_text();
+    result.err = err.take_text();
+  }
   result.exit_code = wait_for(pid);
-  result.out = out.take_text();
-  result.err = err.take_text();
   return result;
 }
 
