@@ -111,6 +111,9 @@ class StreamText {
     return keep(decoded_);
   }
 
+  // Bytes of text so far.
+  std::size_t size() const { return size_; }
+
   // Reads the stream to its end.
   void read_all(int fd) {
     while (read_from(fd)) {
@@ -183,6 +186,9 @@ class StreamText {
   std::size_t size_ = 0;
 };
 
+// Output beyond this is read on two threads.
+constexpr std::size_t kLargeOutput = 4 * 1024 * 1024;
+
 // The inherited environment, with the command's own variables set (replacing same names).
 std::vector<std::string> child_environment(const ToolCommand& command) {
   std::vector<std::string> env;
@@ -211,14 +217,14 @@ ToolResult not_started(const std::string& program, int error) {
   return {127, "", "无法启动 " + program + ": " + std::strerror(error)};
 }
 
-// Reads both streams at once, each to its end, so a tool that fills one pipe while we wait
-// on the other is never held up.
-void drain(Fd& out_fd, Fd& err_fd, StreamText& out, StreamText& err) {
+// Reads both streams at once, so a tool that fills one pipe while we wait on the other is
+// never held up: each to its end, or until together they hold `limit` bytes of text.
+void drain(Fd& out_fd, Fd& err_fd, StreamText& out, StreamText& err, std::size_t limit) {
   pollfd fds[2] = {{out_fd.get(), POLLIN, 0}, {err_fd.get(), POLLIN, 0}};
   StreamText* sinks[2] = {&out, &err};
   Fd* owners[2] = {&out_fd, &err_fd};
-  int open_count = 2;
-  while (open_count > 0) {
+  int open_count = (out_fd.get() >= 0 ? 1 : 0) + (err_fd.get() >= 0 ? 1 : 0);
+  while (open_count > 0 && out.size() + err.size() < limit) {
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       break;
@@ -232,6 +238,27 @@ void drain(Fd& out_fd, Fd& err_fd, StreamText& out, StreamText& err) {
       }
     }
   }
+}
+
+// Large output: standard error goes on to a thread of its own, which reads and assembles it
+// while this one does standard output, so keeping the text costs two cores, not one, and the
+// tool is not held up by it. False when no thread can be had.
+bool read_apart(Fd& out_fd, Fd& err_fd, StreamText& out, StreamText& err, ToolResult& result) {
+  std::thread err_reader;
+  try {
+    err_reader = std::thread([&err, &err_fd, &result] {
+      err.read_all(err_fd.get());
+      err_fd.reset();
+      result.err = err.take_text();
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  out.read_all(out_fd.get());
+  out_fd.reset();
+  result.out = out.take_text();
+  err_reader.join();
+  return true;
 }
 
 int wait_for(pid_t pid) {
@@ -281,24 +308,12 @@ ToolResult run_tool(const ToolCommand& command) {
   StreamText out;
   StreamText err;
   ToolResult result;
-  // One thread per stream: each reads and decodes its own, so the cost of keeping the text is
-  // spread over two cores and the tool is not held up by it. Without a thread, one poll loop.
-  std::thread err_reader;
-  try {
-    err_reader = std::thread([&err, &err_pipe, &result] {
-      err.read_all(err_pipe.read.get());
-      err_pipe.read.reset();
-      result.err = err.take_text();
-    });
-  } catch (const std::system_error&) {
-  }
-  if (err_reader.joinable()) {
-    out.read_all(out_pipe.read.get());
-    out_pipe.read.reset();
-    result.out = out.take_text();
-    err_reader.join();
-  } else {
-    drain(out_pipe.read, err_pipe.read, out, err);
+  // Most tools print a few lines: one thread serves both streams. Only output that keeps on
+  // coming is worth a second thread.
+  drain(out_pipe.read, err_pipe.read, out, err, kLargeOutput);
+  const bool both_open = out_pipe.read.get() >= 0 && err_pipe.read.get() >= 0;
+  if (!both_open || !read_apart(out_pipe.read, err_pipe.read, out, err, result)) {
+    drain(out_pipe.read, err_pipe.read, out, err, SIZE_MAX);
     result.out = out.take_text();
     result.err = err.take_text();
   }

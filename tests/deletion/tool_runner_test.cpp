@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "fixtures/fake_tools.h"
 
@@ -60,6 +61,20 @@ TEST(ToolRunnerTest, ReadsLargeOutputOnBothStreamsWhole) {
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), 'o'), 63 * kMib);
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), 'e'), 63 * kMib);
   EXPECT_EQ(result.err.substr(result.err.size() - 64), std::string(63, 'e') + "\n");
+}
+
+// Standard output ends at once; standard error then carries far more than one read, with a
+// CR LF on every line, so line breaks are decoded across the pieces of every read.
+TEST(ToolRunnerTest, ReadsOneLargeStreamWholeAfterTheOtherHasEnded) {
+  constexpr std::size_t kLines = 5 * 1024 * 1024;
+  const std::string script =
+      "exec >&-; yes \"$(printf 'x\\r')\" | head -c " + std::to_string(3 * kLines) + " >&2";
+  const ToolResult result = run_tool({"/bin/sh", ToolArgs{"-c", script}, {}});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "");
+  ASSERT_EQ(result.err.size(), 2 * kLines);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), kLines);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), 'x'), kLines);
 }
 
 TEST(ToolRunnerTest, ToolThatCannotStartIsAFailedRun) {
