@@ -23,7 +23,7 @@ echo "run_tool against a plain drain of the same child ..." >&2
 for spec in 1048576:40:5 67108864:20:3 1073741824:7:1; do
   IFS=: read -r size runs warmup <<<"$spec"
   hyperfine -N --style none -w "$warmup" -r "$runs" --export-json "$results/runner-$size.json" \
-    "$bin/bench_pipe_drain $size" "$bin/bench_run_tool_once $size" >/dev/null
+    "$bin/bench_pipe_drain $size" "$bin/bench_run_tool_once $size" >/dev/null 2>>"$results/hyperfine.log"
   peak_rss "$results/runner-rss-$size.txt" 3 "$bin/bench_run_tool_once" "$size"
   peak_rss "$results/drain-rss-$size.txt" 3 "$bin/bench_pipe_drain" "$size"
 done
@@ -31,20 +31,16 @@ done
 echo "force_delete overhead ..." >&2
 "$bin/bench_force_delete_overhead" --benchmark_repetitions=15 --benchmark_min_time=0.2 \
   --benchmark_report_aggregates_only=true --benchmark_out_format=json \
-  --benchmark_out="$results/overhead.json" >/dev/null
+  --benchmark_out="$results/overhead.json" >/dev/null 2>"$results/overhead.log"
 
 echo "window start-up under Xvfb ..." >&2
-if [ -x "$bin/bench_window_first_idle" ]; then
-  display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-  xvfb_pid=$!
-  trap 'kill "$xvfb_pid" 2>/dev/null; rm -f "$display_file"' EXIT
-  for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$display_file")"
-  hyperfine -N --style none -w 5 -r 40 --export-json "$results/window.json" \
-    "wish bench/window_widgets.tcl" "$bin/bench_window_first_idle" >/dev/null
-  peak_rss "$results/wish-rss.txt" 5 wish bench/window_widgets.tcl
-  peak_rss "$results/window-rss.txt" 5 "$bin/bench_window_first_idle"
-fi
+. scripts/xvfb.sh
+start_xvfb
+trap stop_xvfb EXIT
+hyperfine -N --style none -w 5 -r 40 --export-json "$results/window.json" \
+  "wish bench/window_widgets.tcl" "$bin/bench_window_first_idle" >/dev/null 2>>"$results/hyperfine.log"
+peak_rss "$results/wish-rss.txt" 5 wish bench/window_widgets.tcl
+peak_rss "$results/window-rss.txt" 5 "$bin/bench_window_first_idle"
+stop_xvfb
 
 python3 bench/print_table.py "$results"
