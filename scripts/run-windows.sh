@@ -50,4 +50,6 @@ else
   echo "See it with e.g.: DISPLAY=$(cat "$root/display") import -window root shot.png"
 fi
 echo "Try it on T:\\示例 (that is $sample)."
+echo "Under Wine only: a name holding a defined %VARIABLE% (such as %OS%) is expanded again by"
+echo "Wine's cmd, which then deletes the file of the expanded name; Windows' cmd does not."
 exec bash scripts/wine-prefix.sh run "$root" "$exe" "$@"
