@@ -60,7 +60,12 @@ check_confined() {
       c:) [ "$target" = "$WINEPREFIX/drive_c" ] || fail "c: points at $target" ;;
       t:) [ "$target" = "$drive_t" ] || fail "t: points at $target" ;;
       # Serial and parallel ports Wine adds on each start: devices, not file systems.
-      com[0-9]* | lpt[0-9]*) case "$target" in /dev/tty* | /dev/lp* | /dev/parport*) ;; *) fail "$name -> $target" ;; esac ;;
+      com[0-9]* | lpt[0-9]*)
+        case "$target" in
+          /dev/tty* | /dev/lp* | /dev/parport*) ;;
+          *) fail "$name -> $target" ;;
+        esac
+        ;;
       *) fail "unexpected drive $name -> $target" ;;
     esac
   done
