@@ -34,3 +34,11 @@ if(WIN32)
   gtest_discover_tests(valmoro_win_platform_test
     PROPERTIES FIXTURES_REQUIRED wine_links TIMEOUT 120)
 endif()
+
+if(WIN32)
+  # The harness itself: no Windows program starts in a prefix that reaches beyond its root.
+  add_test(NAME WinePrefix.RefusesAPrefixThatReachesOutside
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/fixtures/wine_prefix_guard_test.sh
+            ${CMAKE_BINARY_DIR}/wine-guard)
+  set_tests_properties(WinePrefix.RefusesAPrefixThatReachesOutside PROPERTIES TIMEOUT 300)
+endif()
