@@ -30,7 +30,7 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 # (Set for Wine's processes only; this shell would warn before the locale exists.)
 export LOCPATH=$root/locale
 # Windows programs get a private X display, unless a caller that wants to see the window
-# (scripts/run-windows.sh) passes its own with VALMORO_WINE_SHOW=1.
+# (scripts/run.sh) passes its own with VALMORO_WINE_SHOW=1.
 shown_display=
 [ "${VALMORO_WINE_SHOW:-}" = 1 ] && shown_display=${DISPLAY:-}
 unset LANGUAGE DISPLAY
