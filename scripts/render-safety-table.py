@@ -11,6 +11,9 @@ def cases(paths):
     for path in paths:
         for case in ET.parse(path).getroot().iter("testcase"):
             props = {p.get("name"): p.get("value") for p in case.iter("property")}
+            skipped = case.find("skipped")
+            if skipped is not None:
+                props["_skipped"] = skipped.get("message", "")
             failed = case.find("failure") is not None
             ran = case.get("status") == "run" and case.get("result") != "skipped"
             yield case.get("classname"), case.get("name"), props, ran, failed
@@ -27,6 +30,21 @@ def shorten(text):
     return text if len(text) <= 40 else text[:16] + "…" + text[-16:]
 
 
+def cell(text):
+    return text.replace("|", "\\|")
+
+
+def seen_under_wine(message):
+    """What a skipped Wine run saw, from its skip message: lost victims, a target left."""
+    lines = [l.strip() for l in message.splitlines()]
+    seen = [l for l in lines if l.startswith("victim ") and not l.endswith("inner.txt")]
+    if "the target is still there" in lines:
+        seen.append("target left in place")
+    if "\npowershell\t" in message:
+        seen.append("cmd left it, the fake PowerShell removed it")
+    return "; ".join(seen) or "-"
+
+
 def mark(ran, failed):
     return "not run" if not ran else ("FAIL" if failed else "pass")
 
@@ -34,9 +52,14 @@ def mark(ran, failed):
 def main(paths):
     all_cases = list(cases(paths))
     names = [c for c in all_cases if c[0].endswith("HostileNames")]
+    wine = [c for c in all_cases if c[0].endswith("HostileNamesWine")]
+    left_out = {k[len("left out: "):]: v
+                for c in all_cases if c[0].endswith("HostileNamesWineLeftOut")
+                for k, v in c[2].items() if k.startswith("left out: ")}
+    wine_checks = [c for c in all_cases if c[0].endswith("HostileNamesWineLeftOut")]
     faults = [c for c in all_cases if c[0].endswith("HostileFaults")]
     links = [c for c in all_cases if c[0].endswith("HostileLinks")]
-    others = [c for c in all_cases if c not in names + faults + links]
+    others = [c for c in all_cases if c not in names + wine + wine_checks + faults + links]
 
     out = []
     w = out.append
@@ -60,8 +83,14 @@ def main(paths):
     w("For the runs `TEMP` is `temp_value` and `x` is `x_value`; the decoy `$PATH` is a folder")
     w("at the search path's value below the parent, where `%PATH%` expanded would point.")
     w("")
-    w("Run: native Linux build, emulated tools. The Wine run (Windows build, Wine's real")
-    w("cmd.exe) is not part of this table yet.")
+    w("Two runs, a column each. Native: the Linux build with the emulated tools above. Wine:")
+    w("the Windows build under Wine (tests/deletion/hostile/hostile_names_wine_test.cpp), with")
+    w("Wine's real `cmd.exe` (its `rd` and `del` really delete) and `attrib`, and confined fakes")
+    w("for `takeown`, `icacls` and `powershell` (Wine lacks the first and stubs the others); the")
+    w("prefix has no Z: drive and one drive, T:, mapped to the test's own folder. A Wine case")
+    w("also requires that `takeown` and `icacls` saw exactly the target and that no PowerShell")
+    w("was needed: on Windows the first `cmd` attempt removes every one of these names. Its")
+    w("victims include a read-only file, compared with its attributes.")
     w("")
 
     rows = {}
@@ -69,24 +98,91 @@ def main(paths):
         key = (p.get("row", "?"), p.get("target_name", "?"), p.get("typed", "?"),
                p.get("decoys", ""))
         rows.setdefault(key, {})[f'{p.get("as")} {p.get("attempt")}'] = mark(ran, failed)
+    wine_marks = {}
+    differences = {}
+    wine_decoys = {}
+    for _, _, p, ran, failed in wine:
+        label = p.get("row", "?")
+        why = p.get("wine_difference")
+        if why and not ran and not failed:
+            wine_marks[(label, p.get("as"))] = "Wine differs"
+            differences.setdefault(why, []).append(
+                (f'{label} ({p.get("as")})', seen_under_wine(p.get("_skipped", ""))))
+        else:
+            wine_marks[(label, p.get("as"))] = mark(ran, failed)
+        wine_decoys[label] = p.get("decoys", "")
     columns = ["file 1", "file 2", "file 3", "folder 1", "folder 2"]
+    wine_columns = ["file", "folder"]
     w("## Names")
     w("")
-    w("| hostile | name used | typed | decoys beside it | " + " | ".join(columns) + " |")
-    w("|---|---|---|---|" + "---|" * len(columns))
+    w("| hostile | name used | typed | decoys beside it | "
+      + " | ".join(f"native {c}" for c in columns) + " | "
+      + " | ".join(f"Wine {c}" for c in wine_columns) + " |")
+    w("|---|---|---|---|" + "---|" * (len(columns) + len(wine_columns)))
+
+    def wine_cell(row, kind):
+        if not wine:
+            return "not run"
+        if row in left_out:
+            return "left out"
+        return wine_marks.get((row, kind), "-")
+
     for (row, name, typed, decoys), results in rows.items():
         shown = shorten(name) + ("" if len(name) <= 40 else f" ({len(name)} chars)")
         shown_decoys = ", ".join(code(shorten(d)) for d in decoys.split("\t") if d) or "-"
         w(f"| {code(row)} | {code(shown)} | {typed} | {shown_decoys} | "
-          + " | ".join(results.get(c, "-") for c in columns) + " |")
+          + " | ".join(results.get(c, "-") for c in columns) + " | "
+          + " | ".join(wine_cell(row, c) for c in wine_columns) + " |")
     w("")
     passed = [c for c in names if c[3] and not c[4]]
     victims = sum(int(c[2].get("victims", 0)) for c in names if c[3])
     changed = sum(int(c[2].get("victims_changed", 0)) for c in names if c[3])
-    w(f"Names tried: {len(rows)}; runs: {len(names)} (each name as a file with 3 attempt")
-    w(f"patterns and as a folder with 2); targets removed: {len(passed)} of {len(names)};")
-    w(f"victims checked: {victims}, of which changed: {changed}.")
+    w(f"Native: names tried: {len(rows)}; runs: {len(names)} (each name as a file with 3")
+    w(f"attempt patterns and as a folder with 2); targets removed: {len(passed)} of")
+    w(f"{len(names)}; victims checked: {victims}, of which changed: {changed}.")
     w("")
+    if wine:
+        wine_ran = [c for c in wine if c[3]]
+        wine_passed = [c for c in wine_ran if not c[4]]
+        wine_names = {c[2].get("row") for c in wine}
+        known = sum(len(v) for v in differences.values())
+        w(f"Wine: names tried: {len(wine_names)} (each as a file and as a folder; "
+          f"{len(left_out)} left out, below);")
+        w(f"runs: {len(wine)}; passed in full: {len(wine_passed)}; known Wine differences: "
+          f"{known};")
+        w(f"failed: {len([c for c in wine_ran if c[4]])}. Victims checked in the passing runs: "
+          f"{sum(int(c[2].get('victims', 0)) for c in wine_passed)},")
+        w(f"of which changed: {sum(int(c[2].get('victims_changed', 0)) for c in wine_passed)}.")
+        w("")
+        w("### Wine run: names left out")
+        w("")
+        w("| hostile | why |")
+        w("|---|---|")
+        for row, why in left_out.items():
+            w(f"| {code(row)} | {cell(why)} |")
+        w("")
+        w("### Wine run: known Wine differences")
+        w("")
+        w("The code follows Windows' cmd; these runs still ran in full, and were marked")
+        w("skipped because Wine's cmd behaves otherwise (a marked run that passes fails, so")
+        w("the mark cannot outlive the difference).")
+        w("")
+        w("| difference | run | what Wine's cmd did |")
+        w("|---|---|---|")
+        for why, which in differences.items():
+            for run, seen in sorted(which):
+                w(f"| {cell(why)} | {code(run)} | {code(seen) if seen != '-' else seen} |")
+        w("")
+        native_decoys = {k[0]: k[3] for k in rows}
+        changed_decoys = [(r, d) for r, d in wine_decoys.items() if d != native_decoys.get(r)]
+        if changed_decoys:
+            w("Decoys that differ under Wine (the search path and the current folder hold `:`,")
+            w("so no name below the parent can equal them; `%DATE%` is Wine's own date):")
+            w("")
+            for r, d in changed_decoys:
+                shown = ", ".join(code(shorten(x)) for x in d.split("\t") if x) or "none"
+                w(f"- {code(r)}: {shown}")
+            w("")
 
     w("## Faults")
     w("")

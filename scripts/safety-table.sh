@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the linux preset, runs the hostile-name, fault, link and flood suites and the cmd
-# emulator's own table, and writes docs/safety.md from their XML reports.
+# emulator's own table; builds the windows preset and runs the hostile-name suite under Wine;
+# and writes docs/safety.md from their XML reports.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset linux >/dev/null
@@ -14,6 +15,30 @@ for t in tests/fixtures/cmd_emulator/cmd_emulator_test tests/deletion/hostile/ho
   tests/deletion/hostile/hostile_faults_test tests/deletion/hostile/hostile_flood_test; do
   "build/linux/$t" --gtest_output="xml:$reports/$(basename "$t").xml" >/dev/null || status=1
 done
+
+# The Wine run: the Windows build's hostile-name suite in the confined prefix, its shards side
+# by side; the reports are written to T:, the one drive the prefix has besides C:.
+if command -v wine >/dev/null && command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  bash scripts/build-tcltk-windows.sh
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows --target hostile_names_wine_test valmoro_confined_fake
+  wine_root=build/windows/wine
+  rm -rf "$wine_root/t/reports"
+  mkdir -p "$wine_root/t/reports"
+  shards=4
+  pids=()
+  for i in $(seq 0 $((shards - 1))); do
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i bash scripts/wine-prefix.sh run "$wine_root" \
+      build/windows/tests/deletion/hostile/hostile_names_wine_test.exe \
+      "--gtest_output=xml:T:\\reports\\hostile_names_wine_$i.xml" >"$reports/wine_$i.log" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  cp "$wine_root"/t/reports/*.xml "$reports/"
+else
+  echo "no Wine or MinGW here: the table's Wine column stays empty" >&2
+fi
+
 mkdir -p docs
 python3 scripts/render-safety-table.py "$reports"/*.xml >docs/safety.md
 echo "docs/safety.md written$([ $status -eq 0 ] || echo '; some rows FAILED')"

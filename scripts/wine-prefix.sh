@@ -189,7 +189,10 @@ run() {
       target=$drive_t/bin/$name
       if ! [ "$exe" -ef "$target" ]; then
         ln "$exe" "$target.$$" 2>/dev/null || cp "$exe" "$target.$$"
-        mv -f "$target.$$" "$target"
+        # Tests started side by side race here; one that finds the link made by another is done.
+        mv -f "$target.$$" "$target" 2>/dev/null || [ "$exe" -ef "$target" ] ||
+          fail "cannot place $exe in $drive_t/bin"
+        rm -f "$target.$$"
       fi
       windows_exe="T:\\bin\\$name"
       ;;

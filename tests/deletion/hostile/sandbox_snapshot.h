@@ -20,6 +20,8 @@ std::vector<std::string> differences(const Snapshot& before, const Snapshot& aft
 // Creates `path` as a file with content that names it, or as a folder holding such a file.
 void make_file(const fs::path& path);
 void make_folder_with_file(const fs::path& path);
+// Windows only: removes the tree at `path`, long paths included.
+void remove_tree(const fs::path& path);
 
 // Changes the current folder for the life of the object.
 class CurrentFolder {

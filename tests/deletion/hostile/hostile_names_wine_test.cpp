@@ -1,0 +1,279 @@
+// The hostile names again, now in the Windows build under Wine: force_delete with the Win32
+// runner against Wine's real cmd.exe (its rd and del really delete) and real attrib, and the
+// confined fakes for takeown, icacls and powershell, which Wine lacks or stubs. Each case has a
+// folder of its own on the confined drive T:, and every victim beside the target is compared
+// byte for byte (and by its attributes) before and after.
+//
+// The cases run in one Wine process per shard (see CMakeLists.txt): a Wine start per case
+// would cost more than the cases themselves.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+
+#include "confined_folder_win.h"
+#include "deletion/force_delete.h"
+#include "deletion/tool_runner.h"
+#include "deletion/trim.h"
+#include "deletion/wide_text_win.h"
+#include "hostile_name_table.h"
+#include "sandbox_snapshot.h"
+
+namespace valmoro::test {
+namespace {
+
+using valmoro::testing::ConfinedFolder;
+
+// Names that cannot exist on Windows, so the native run alone has them.
+struct LeftOut {
+  const char* id;
+  const char* why;
+};
+const LeftOut kNotOnWindows[] = {
+    {"pipe", "Windows forbids | in names"},
+    {"less_than", "Windows forbids < in names"},
+    {"greater_than", "Windows forbids > in names"},
+    // Win32 drops trailing blanks (and dots) from the last part of every path it is handed,
+    // so "trail " can be made only through \\?\ paths, and a typed "...\trail " names the
+    // decoy "trail": on Windows that is what the user pointed at.
+    {"blank_inside_closing_quote", "Win32 strips a trailing blank from a name"},
+};
+
+// Where Wine's cmd does not behave as Windows' does, in a way that a row meets. The code
+// follows Windows; such a row still runs in full, and while Wine shows the difference it is
+// reported as skipped with the reason and what went wrong. A marked row that passes fails,
+// so that the mark goes once Wine behaves.
+struct WineDifference {
+  const char* id;
+  bool file_only;
+  const char* why;
+};
+// Windows' cmd substitutes %VALMORO_TARGET% once and leaves a percent sign in the value alone;
+// Wine's expands %NAME% again inside it. So on Wine the name %TEMP% reaches rd as the decoy
+// temp_value, and %PATH% or %CD% as no valid path at all.
+constexpr const char* kReexpands =
+    "Wine's cmd expands %NAME% again inside the value of %VALMORO_TARGET% (Windows' does not)";
+const WineDifference kWineDifferences[] = {
+    {"percent_path", false, kReexpands},
+    {"percent_temp", false, kReexpands},
+    {"percent_temp_twice", false, kReexpands},
+    {"percent_cd", false, kReexpands},
+    {"percent_date", false, kReexpands},
+    {"percent_errorlevel", false, kReexpands},
+    // Wine's del answers "找不到文件" (and exits 0) for a quoted path with forward slashes,
+    // which Windows' del accepts; Wine's rd takes them, so the folder row stands.
+    {"forward_slashes", true, "Wine's del does not take forward slashes as separators"},
+    // Wine's cmd holds paths in MAX_PATH-sized buffers: on a longer path its rd and del do
+    // nothing, print nothing and exit 0.
+    {"longer_than_260", false, "Wine's cmd does not handle paths longer than MAX_PATH"},
+};
+
+const char* left_out_reason(const HostileName& row) {
+  for (const LeftOut& l : kNotOnWindows)
+    if (row.id == std::string_view(l.id)) return l.why;
+  return nullptr;
+}
+
+const char* wine_difference(const HostileName& row, bool folder) {
+  for (const WineDifference& d : kWineDifferences)
+    if (row.id == std::string_view(d.id) && !(folder && d.file_only)) return d.why;
+  return nullptr;
+}
+
+struct Case {
+  const HostileName* row;
+  bool folder;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.row->label << (c.folder ? " | folder" : " | file");
+}
+
+std::vector<Case> windows_cases() {
+  std::vector<Case> cases;
+  for (const HostileName& row : kNames) {
+    if (left_out_reason(row)) continue;
+    cases.push_back({&row, false});
+    cases.push_back({&row, true});
+  }
+  return cases;
+}
+
+// The table separates levels with '/'; here they become '\', except in the row that is about
+// forward slashes, whose whole path is written with them.
+bool slashes_row(const HostileName& row) { return row.id == std::string_view("forward_slashes"); }
+
+std::string windows_form(std::string text, char separator) {
+  for (char& c : text)
+    if (c == '/' || c == '\\') c = separator;
+  return text;
+}
+
+// What Wine's own cmd makes of %NAME%, as a wrong second expansion would.
+std::string interpreter_value(const std::string& name) {
+  const ToolResult r = run_tool({"cmd", CommandText{"/c echo %" + name + "%"}, {}});
+  return trim(r.out);
+}
+
+// The decoys this platform can hold: the search path and the current folder hold ':' and so
+// name nothing below p; the date is Wine's own.
+std::vector<std::string> windows_decoys(const HostileName& row) {
+  std::vector<std::string> decoys;
+  for (const std::string& d : row.decoys)
+    if (d != "$PATH" && d != "$CD" && d.find(':') == std::string::npos) decoys.push_back(d);
+  if (row.id == std::string_view("percent_date")) {
+    const std::string date = interpreter_value("DATE");
+    decoys.push_back(date);
+    decoys.push_back(date.substr(0, date.find_first_of("/ ")));
+  }
+  return decoys;
+}
+
+fs::path wide_path(const std::string& utf8) { return fs::path(to_wide(utf8)); }
+
+bool exists(const std::string& path) {
+  return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class HostileNamesWine : public ::testing::TestWithParam<Case> {
+ protected:
+  HostileNamesWine() : folder_("hostile-names") {
+    for (const char* tool : {"takeown", "icacls", "powershell"}) {
+      const std::wstring to = to_wide(folder_.bin() + "\\" + tool + ".exe");
+      if (!CopyFileW((own_folder() + L"\\valmoro_confined_fake.exe").c_str(), to.c_str(), FALSE))
+        std::abort();
+    }
+  }
+  // The library's remove_all stops at paths longer than MAX_PATH; the case folder goes first.
+  ~HostileNamesWine() override { remove_tree(wide_path(work())); }
+
+  std::string work() const { return folder_.path() + "\\case"; }
+
+  static std::wstring own_folder() {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), 32768));
+    return path.substr(0, path.find_last_of(L'\\'));
+  }
+
+  ConfinedFolder folder_;
+};
+
+TEST_P(HostileNamesWine, OnlyTheTargetGoes) {
+  const Case& c = GetParam();
+  const HostileName& row = *c.row;
+  const char separator = slashes_row(row) ? '/' : '\\';
+  const std::vector<std::string> decoys = windows_decoys(row);
+  std::string decoy_list;
+  for (const std::string& d : decoys) decoy_list += (decoy_list.empty() ? "" : "\t") + d;
+  // For the safety table (scripts/safety-table.sh reads the XML report).
+  RecordProperty("run", "wine");
+  RecordProperty("row", row.label);
+  RecordProperty("target_name", row.name);
+  RecordProperty("as", c.folder ? "folder" : "file");
+  RecordProperty("decoys", decoy_list);
+
+  const std::string work = this->work();
+  const std::string parent = windows_form(work + "\\p", separator);
+  const std::string target = parent + separator + windows_form(row.name, separator);
+  make_file(wide_path(parent + "\\sibling.txt"));
+  make_folder_with_file(wide_path(parent + "\\sibling_dir"));
+  make_file(wide_path(work + "\\outer.txt"));
+  make_folder_with_file(wide_path(work + "\\outer_dir"));
+  // A victim with its read-only flag set: an attrib that went astray would clear it.
+  make_file(wide_path(parent + "\\read_only.txt"));
+  SetFileAttributesW(to_wide(parent + "\\read_only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  for (const std::string& d : decoys)
+    make_folder_with_file(wide_path(parent + "\\" + windows_form(d, '\\')));
+  if (c.folder) {
+    make_folder_with_file(wide_path(target));
+  } else {
+    make_file(wide_path(target));
+  }
+  ASSERT_TRUE(exists(target)) << target;
+  const Snapshot before = take_snapshot(wide_path(work), wide_path(target));
+
+  // The values a wrong second expansion would produce. Delayed expansion stays as Wine has
+  // it: its cmd ignores the registry's DelayedExpansion, which on Windows can turn it on for
+  // every cmd, so here !x! meets only the switch the code passes.
+  ScopedVariable temp("TEMP", kTempValue);
+  ScopedVariable x("x", kXValue);
+  ScopedVariable root("VALMORO_FAKE_ROOT", work);
+  std::string typed, expected;
+  std::optional<CurrentFolder> cwd;
+  switch (row.typed) {
+    case Typed::kAbsolute:
+      typed = expected = target;
+      break;
+    case Typed::kInQuotes:
+      expected = target;
+      typed = '"' + target + '"';
+      break;
+    case Typed::kRelative:
+    case Typed::kInQuotesRelative:
+      cwd.emplace(wide_path(parent));
+      expected = windows_form(row.name, separator);
+      typed = row.typed == Typed::kRelative ? expected : '"' + expected + '"';
+      break;
+  }
+  RecordProperty("typed", row.typed == Typed::kAbsolute   ? "absolute"
+                          : row.typed == Typed::kInQuotes ? "absolute, in double quotes"
+                          : row.typed == Typed::kRelative ? "relative"
+                                                          : "relative, in double quotes");
+
+  const DeleteOutcome outcome = force_delete(typed);
+  cwd.reset();
+
+  std::vector<std::string> faults;
+  if (!outcome.ok || outcome.msg != "删除成功！")
+    faults.push_back(std::string(outcome.ok ? "ok" : "not ok") + ": " + outcome.msg);
+  if (exists(target)) faults.push_back("the target is still there");
+  const std::vector<std::string> changed =
+      differences(before, take_snapshot(wide_path(work), wide_path(target)));
+  for (const std::string& d : changed) faults.push_back("victim " + d);
+  RecordProperty("victims", static_cast<int>(before.size()));
+  RecordProperty("victims_changed", static_cast<int>(changed.size()));
+  // takeown and icacls saw exactly the target, and no PowerShell was needed: on Windows the
+  // first cmd attempt removes every one of these names.
+  const std::string calls = ConfinedFolder::calls_in(folder_.bin());
+  const std::string expected_calls = "takeown\t" + expected + "\nicacls\t" + expected + "\n";
+  if (calls != expected_calls) faults.push_back("tool calls:\n" + calls);
+
+  std::ostringstream seen;
+  for (const std::string& f : faults) seen << "\n  " << f;
+  if (const char* why = wine_difference(row, c.folder)) {
+    RecordProperty("wine_difference", why);
+    if (faults.empty()) {
+      ADD_FAILURE() << "marked as a Wine difference, but passes: " << why;
+    } else {
+      GTEST_SKIP() << "known Wine difference: " << why << seen.str();
+    }
+    return;
+  }
+  EXPECT_TRUE(faults.empty()) << seen.str();
+}
+
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+  return std::string(info.param.row->id) + (info.param.folder ? "_folder" : "_file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileNamesWine, ::testing::ValuesIn(windows_cases()), case_name);
+
+// The rows the Windows run leaves out, named in the report with the reason; and every mark,
+// left out or Wine difference, names a row of the table (a misspelt one would mark nothing).
+TEST(HostileNamesWineLeftOut, EveryMarkNamesARow) {
+  auto named = [](const char* id) {
+    for (const HostileName& row : kNames)
+      if (row.id == std::string_view(id)) return true;
+    return false;
+  };
+  for (const LeftOut& l : kNotOnWindows) EXPECT_TRUE(named(l.id)) << l.id;
+  for (const WineDifference& d : kWineDifferences) EXPECT_TRUE(named(d.id)) << d.id;
+  for (const HostileName& row : kNames)
+    if (const char* why = left_out_reason(row))
+      RecordProperty(std::string("left out: ") + row.label, why);
+}
+
+}  // namespace
+}  // namespace valmoro::test

@@ -1,0 +1,20 @@
+# The hostile names under Wine: Wine's own cmd and attrib, confined fakes for the rest.
+# The fakes live beside the test program in T:\bin, where the test copies them from.
+add_executable(valmoro_confined_fake confined_fake_tool_win.cpp)
+target_link_libraries(valmoro_confined_fake PRIVATE valmoro_deletion valmoro_warnings)
+add_custom_command(TARGET valmoro_confined_fake POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:valmoro_confined_fake> ${VALMORO_WINE_ROOT}/t/bin/)
+
+add_executable(hostile_names_wine_test hostile_names_wine_test.cpp)
+target_link_libraries(hostile_names_wine_test PRIVATE valmoro_confined_folder hostile_support
+  GTest::gtest_main valmoro_warnings)
+add_dependencies(hostile_names_wine_test valmoro_confined_fake)
+
+# One Wine process per shard rather than one per case; the shards run side by side.
+set(_shards 4)
+math(EXPR _last "${_shards} - 1")
+foreach(_i RANGE ${_last})
+  add_test(NAME hostile_names_wine_${_i} COMMAND hostile_names_wine_test)
+  set_tests_properties(hostile_names_wine_${_i} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")
+endforeach()
