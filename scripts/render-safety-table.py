@@ -89,8 +89,9 @@ def main(paths):
     w("for `takeown`, `icacls` and `powershell` (Wine lacks the first and stubs the others); the")
     w("prefix has no Z: drive and one drive, T:, mapped to the test's own folder. A Wine case")
     w("also requires that `takeown` and `icacls` saw exactly the target and that no PowerShell")
-    w("was needed: on Windows the first `cmd` attempt removes every one of these names. Its")
-    w("victims include a read-only file, compared with its attributes.")
+    w("was needed: on Windows the first `cmd` attempt removes every one of these names. The")
+    w("file that goes (the target, or the file inside the target folder) is read-only and")
+    w("hidden; the victims include a read-only file, and are compared with their attributes.")
     w("")
 
     rows = {}

@@ -191,7 +191,12 @@ TEST_P(HostileNamesWine, OnlyTheTargetGoes) {
   } else {
     make_file(wide_path(target));
   }
-  ASSERT_TRUE(exists(target)) << target;
+  // The file that goes is read-only and hidden, so that attrib's clearing and del's /f count.
+  // (Wine's attrib acts on the last of its flags alone, -H here; del /f takes read-only files.)
+  const std::wstring doomed =
+      L"\\\\?\\" + to_wide(windows_form(c.folder ? target + "\\inner.txt" : target, '\\'));
+  ASSERT_TRUE(SetFileAttributesW(doomed.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN))
+      << target;
   const Snapshot before = take_snapshot(wide_path(work), wide_path(target));
 
   // The values a wrong second expansion would produce. Delayed expansion stays as Wine has
