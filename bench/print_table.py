@@ -101,15 +101,17 @@ def main(results):
 
     wine = hyperfine_medians(results / "wine.json")
     if wine:
-        by_hand, ours, rd_only = wine
+        by_hand, ours, rd_only, empty = wine
         ratio = ours / by_hand
         row("Wine: 20,000 files in 200 folders", f"force_delete {ours:.2f} s",
             f"same tools by hand {by_hand:.2f} s", f"{ratio:.2f}", "≤ 1.05", verdict(ratio <= 1.05))
-        row("Wine: `rd /s /q` alone", f"{rd_only:.2f} s", "", f"{rd_only / by_hand:.2f} of by hand",
+        row("Wine: `rd /s /q` alone", f"{rd_only:.2f} s", f"by hand {by_hand:.2f} s",
+            f"{rd_only / by_hand:.2f}", "(reported)", "")
+        row("Wine: empty `cmd /c exit` (start-up paid by each row)", f"{empty:.2f} s", "", "",
             "", "")
     else:
-        note = (results / "wine-skipped.txt").read_text().strip() if (
-            results / "wine-skipped.txt").exists() else "not measured"
+        skipped = results / "wine-skipped.txt"
+        note = skipped.read_text().strip() if skipped.exists() else "not measured"
         row("Wine: 20,000 files in 200 folders", note, "", "", "≤ 1.05", "")
 
     print("| Benchmark | Ours (median) | Reference (median) | Ratio | Target | Met |")

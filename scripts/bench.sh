@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (bench preset, Release), runs every one of them and prints one markdown
-# table of medians and ratios. Takes a few minutes; nothing here is part of the tests.
+# table of medians and ratios. About ten minutes, most of it the Wine row (--no-wine leaves it
+# out). Nothing here is part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+with_wine=1
+[ "${1:-}" = "--no-wine" ] && with_wine=0
 bash scripts/install-deps.sh
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
@@ -42,5 +45,17 @@ hyperfine -N --style none -w 5 -r 40 --export-json "$results/window.json" \
 peak_rss "$results/wish-rss.txt" 5 wish bench/window_widgets.tcl
 peak_rss "$results/window-rss.txt" 5 "$bin/bench_window_first_idle"
 stop_xvfb
+
+if [ "$with_wine" = 0 ]; then
+  echo "not measured (--no-wine)" >"$results/wine-skipped.txt"
+elif echo "Wine: 20,000 files in 200 folders (takes minutes) ..." >&2 &&
+  bash scripts/build-tcltk-windows.sh >/dev/null && cmake --preset bench-windows >/dev/null &&
+  cmake --build --preset bench-windows >/dev/null; then
+  bash bench/wine_tree.sh build/bench-windows/bench/bench_delete_tree.exe "$results/wine.json" \
+    >>"$results/wine.log" 2>&1 || echo "not measured: see $results/wine.log" >"$results/wine-skipped.txt"
+  bash scripts/wine-prefix.sh stop build/bench-windows/wine
+else
+  echo "not measured: the Windows build failed" >"$results/wine-skipped.txt"
+fi
 
 python3 bench/print_table.py "$results"

@@ -1,0 +1,15 @@
+// The Windows build's side of the big-tree benchmark: one force_delete of the folder it is
+// given, as the window would run it. Fails when anything is left, so a fast miss cannot count.
+#include <cstdio>
+
+#include "deletion/force_delete.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const valmoro::DeleteOutcome outcome = valmoro::force_delete(argv[1]);
+  if (!outcome.ok) {
+    std::fprintf(stderr, "%s\n", outcome.msg.c_str());
+    return 1;
+  }
+  return 0;
+}
