@@ -10,7 +10,11 @@ SIZES = [("1 MiB", MIB), ("64 MiB", 64 * MIB), ("1 GiB", 1024 * MIB)]
 
 
 def load(path):
-    return json.loads(path.read_text()) if path.exists() else None
+    """The JSON in path, or None where it is missing or unfinished (a run that stopped)."""
+    try:
+        return json.loads(path.read_text())
+    except (OSError, ValueError):
+        return None
 
 
 def hyperfine_medians(path):
@@ -25,6 +29,13 @@ def rss_kib(path):
         return None
     values = [int(line) for line in path.read_text().split() if line.strip()]
     return statistics.median(values) if values else None
+
+
+def seconds(path):
+    """The times (s) in path, one a line, in the order of the rounds; [] when missing."""
+    if not path.exists():
+        return []
+    return [float(line) for line in path.read_text().split()]
 
 
 def gbench_medians(path):
@@ -99,16 +110,22 @@ def main(results):
     else:
         row("force_delete overhead, six no-op tools", "not measured", "", "", "≤ +5 ms", "")
 
-    wine = hyperfine_medians(results / "wine.json")
-    if wine:
-        by_hand, ours, rd_only, empty = wine
-        ratio = ours / by_hand
-        row("Wine: 20,000 files in 200 folders", f"force_delete {ours:.2f} s",
-            f"same tools by hand {by_hand:.2f} s", f"{ratio:.2f}", "≤ 1.05", verdict(ratio <= 1.05))
-        row("Wine: `rd /s /q` alone", f"{rd_only:.2f} s", f"by hand {by_hand:.2f} s",
-            f"{rd_only / by_hand:.2f}", "(reported)", "")
-        row("Wine: empty `cmd /c exit` (start-up paid by each row)", f"{empty:.2f} s", "", "",
-            "", "")
+    wine = {way: seconds(results / f"wine-{way}.txt") for way in
+            ("by_hand", "ours", "rd_only", "empty")}
+    if all(wine.values()):
+        by_hand, ours = wine["by_hand"], wine["ours"]
+        rounds = min(len(by_hand), len(ours))
+        ratio = statistics.median(ours[i] / by_hand[i] for i in range(rounds))
+        row(f"Wine: 20,000 files in 200 folders ({rounds} rounds)",
+            f"force_delete {statistics.median(ours):.2f} s",
+            f"same tools by hand {statistics.median(by_hand):.2f} s",
+            f"{ratio:.2f} (median of the rounds' ratios)", "≤ 1.05", verdict(ratio <= 1.05))
+        row("Wine: `rd /s /q` alone", f"{statistics.median(wine['rd_only']):.2f} s",
+            f"by hand {statistics.median(by_hand):.2f} s",
+            f"{statistics.median(wine['rd_only']) / statistics.median(by_hand):.2f}",
+            "(reported)", "")
+        row("Wine: empty `cmd /c exit` (paid by each row above)",
+            f"{statistics.median(wine['empty']):.2f} s", "", "", "", "")
     else:
         skipped = results / "wine-skipped.txt"
         note = skipped.read_text().strip() if skipped.exists() else "not measured"

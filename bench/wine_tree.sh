@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# wine_tree.sh <bench_delete_tree.exe> <results.json>: under Wine, in a confined prefix of our
-# own (no Z:, T: its own folder), deletes a tree of 20,000 files in 200 folders four ways:
-# the same tools force_delete runs, by hand from one batch file; force_delete itself; `rd /s
-# /q` alone; and an empty cmd, which is what every one of them pays for starting Wine.
+# wine_tree.sh <bench_delete_tree.exe> <results-folder>: under Wine, in a confined prefix of
+# our own (no Z:, T: its own folder), deletes a tree of 20,000 files in 200 folders three
+# ways: the tools force_delete runs, by hand from one batch file; force_delete itself; and
+# `rd /s /q` alone; plus an empty cmd, which is what each of them pays for starting Wine.
+# Wine's deletion of a big tree varies by seconds from run to run on a busy machine, so the
+# ways take turns within each round, and each round gives a ratio of its own.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 exe=$(realpath "${1:?exe}")
-out=$(realpath -m "${2:?results file}")
+out=$(realpath -m "${2:?results folder}")
 root=$repo/build/bench-windows/wine
 prefix_script=$repo/scripts/wine-prefix.sh
 bash "$prefix_script" ensure "$root"
@@ -16,22 +18,42 @@ printf '%s\r\n' '@echo off' \
   'takeown /F T:\tree /R /A /D Y' \
   'icacls T:\tree /grant Administrators:F /T /C /Q' \
   'cmd /c rd /s /q "T:\tree"' >"$root/t/by_hand.cmd"
-# Copy the exe into T:\bin once, outside the timing.
+# Copies the exe into T:\bin, outside the timing.
 bash "$prefix_script" run "$root" "$exe" >/dev/null 2>&1 || true
-run="bash $prefix_script run $root"
-cmd="'C:\\windows\\system32\\cmd.exe'"
-# Each way must really remove the tree, or its time means nothing.
-for way in "$cmd /c 'T:\\by_hand.cmd'" "'T:\\bin\\$(basename "$exe")' 'T:\\tree'" "$cmd /c 'rd /s /q T:\\tree'"; do
-  bash "$repo/bench/make_tree.sh" "$root"
-  eval "$run $way" >/dev/null 2>&1 || true
+
+cmd_exe='C:\windows\system32\cmd.exe'
+declare -A words=(
+  [by_hand]="$cmd_exe /c T:\\by_hand.cmd"
+  [ours]="T:\\bin\\$(basename "$exe") T:\\tree"
+  [rd_only]="$cmd_exe /c rd /s /q T:\\tree"
+  [empty]="$cmd_exe /c exit"
+)
+ways=(by_hand ours rd_only)
+
+# delete_once WAY [FILE]: a fresh tree, then WAY timed (seconds appended to FILE); the tree
+# must be gone afterwards, or the time means nothing.
+delete_once() {
+  local way=$1 file=${2:-/dev/null} start end
+  local -a argv
+  read -r -a argv <<<"${words[$way]}"
+  [ "$way" = empty ] || bash "$repo/bench/make_tree.sh" "$root"
+  start=$EPOCHREALTIME
+  bash "$prefix_script" run "$root" "${argv[@]}" >/dev/null 2>&1 || true
+  end=$EPOCHREALTIME
   if [ -e "$root/t/tree" ]; then
     echo "wine_tree: $way left T:\\tree in place" >&2
     exit 1
   fi
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }' >>"$file"
+}
+
+mkdir -p "$out"
+rm -f "$out"/wine-*.txt
+for way in "${ways[@]}"; do delete_once "$way"; done  # a round to warm up, not kept
+for ((r = 0; r < ${WINE_TREE_ROUNDS:-7}; r++)); do
+  for ((k = 0; k < ${#ways[@]}; k++)); do
+    way=${ways[$(((k + r) % ${#ways[@]}))]}
+    delete_once "$way" "$out/wine-$way.txt"
+  done
+  delete_once empty "$out/wine-empty.txt"
 done
-hyperfine -N --style none -w 1 -r "${WINE_TREE_RUNS:-5}" \
-  --prepare "bash $repo/bench/make_tree.sh $root" --export-json "$out" \
-  "$run $cmd /c 'T:\\by_hand.cmd'" \
-  "$run 'T:\\bin\\$(basename "$exe")' 'T:\\tree'" \
-  "$run $cmd /c 'rd /s /q T:\\tree'" \
-  "$run $cmd /c exit" >/dev/null

@@ -51,7 +51,7 @@ if [ "$with_wine" = 0 ]; then
 elif echo "Wine: 20,000 files in 200 folders (takes minutes) ..." >&2 &&
   bash scripts/build-tcltk-windows.sh >/dev/null && cmake --preset bench-windows >/dev/null &&
   cmake --build --preset bench-windows >/dev/null; then
-  bash bench/wine_tree.sh build/bench-windows/bench/bench_delete_tree.exe "$results/wine.json" \
+  bash bench/wine_tree.sh build/bench-windows/bench/bench_delete_tree.exe "$results" \
     >>"$results/wine.log" 2>&1 || echo "not measured: see $results/wine.log" >"$results/wine-skipped.txt"
   bash scripts/wine-prefix.sh stop build/bench-windows/wine
 else
