@@ -138,6 +138,8 @@ TEST_F(AppTest, DialogsFillTheFieldAndCancellingLeavesIt) {
 TEST_F(AppTest, PathsWithTclSyntaxAreOnlyText) {
   const std::string dir =
       ::testing::TempDir() + "valmoro_app_tcl_" + std::to_string(std::random_device{}());
+  // The folder exists, so a path that ran as a script really would leave the witness.
+  std::filesystem::create_directories(dir);
   const std::string planted = dir + "/pwned";
   const std::string paths[] = {
       "C:/x/[exec touch " + planted + "]",
@@ -164,6 +166,7 @@ TEST_F(AppTest, PathsWithTclSyntaxAreOnlyText) {
   EXPECT_EQ(deleted.size(), std::size(paths));
   EXPECT_EQ(tk({"info", "exists", "::planted"}), "0");
   EXPECT_FALSE(std::filesystem::exists(planted));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
