@@ -2,8 +2,9 @@
 
 namespace valmoro {
 
-std::string quote_argument(std::string_view argument) {
-  const bool enclose = argument.empty() || argument.find_first_of(" \t") != std::string_view::npos;
+std::string quote_argument(std::string_view argument, bool always_enclose) {
+  const bool enclose =
+      always_enclose || argument.empty() || argument.find_first_of(" \t") != std::string_view::npos;
   std::string quoted;
   quoted.reserve(argument.size() + 2);
   if (enclose) quoted += '"';
