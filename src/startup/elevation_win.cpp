@@ -7,6 +7,7 @@
 
 #include "deletion/wide_text_win.h"
 #include "startup/elevation.h"
+#include "startup/own_exe_path_win.h"
 #include "startup/relaunch.h"
 
 namespace valmoro {
@@ -24,19 +25,6 @@ bool shell_says_admin() {
   return admin;
 }
 
-std::wstring own_path() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 // This process's arguments without the program name, split by Windows' standard rules.
 std::vector<std::string> own_arguments() {
   std::vector<std::string> args;
@@ -49,7 +37,7 @@ std::vector<std::string> own_arguments() {
 }
 
 void request_relaunch() {
-  const std::wstring exe = own_path();
+  const std::wstring exe = own_exe_path();
   if (exe.empty()) return;
   const std::wstring params = to_wide(relaunch_parameters(relaunch_arguments(own_arguments())));
   // Returns once the prompt is answered; refused or failed, the result is not looked at.

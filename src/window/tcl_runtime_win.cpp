@@ -3,22 +3,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "startup/own_exe_path_win.h"
 #include "window/tcl_runtime.h"
 
 namespace valmoro {
 namespace {
 
 std::wstring own_folder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  const std::wstring path = own_exe_path();
   return path.substr(0, path.find_last_of(L"\\/"));
 }
 
