@@ -20,7 +20,7 @@ if(WIN32)
   add_executable(valmoro_win_platform_test
     file_queries_win_test.cpp
     force_delete_wine_test.cpp
-    hostile_names_wine_test.cpp
+    mixed_names_wine_test.cpp
     tool_runner_win_test.cpp)
   target_link_libraries(valmoro_win_platform_test
     PRIVATE valmoro_confined_folder GTest::gtest_main valmoro_warnings)

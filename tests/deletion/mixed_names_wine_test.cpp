@@ -1,5 +1,7 @@
-// Names that the command interpreter could misread, removed by Wine's real cmd.exe; beside
-// each target lie decoys that a wrong reading would reach, and every decoy must stay.
+// Names that the shared hostile-name table does not hold in this form, removed by Wine's real
+// cmd.exe: a mark the interpreter could misread with blanks around it, and a %NAME% pair that
+// names no variable (the table's %NAME% rows name defined ones, which Wine expands a second
+// time). Beside each target lie decoys that a wrong reading would reach; every decoy must stay.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -26,10 +28,9 @@ bool exists(const std::string& path) {
 // once; Wine's cmd expands %OS% again inside the substituted value (and with /v:on, or with
 // carets, still does), so under Wine T:\...\%OS% becomes T:\...\Windows_NT and that file is
 // deleted instead. None of those forms of the command line avoids it under Wine.
-const char* const kNames[] = {"a & b",        "x^y",  "(paren) [b]", "it's",
-                              "semi;colon,=", "!OS!", "50% off",     "😀 %x% 中文"};
+const char* const kNames[] = {"a & b", "(paren) [b]", "50% off", "😀 %x% 中文"};
 
-TEST(HostileNamesWine, OnlyTheTargetGoes) {
+TEST(MixedNamesWine, OnlyTheTargetGoes) {
   ConfinedFolder folder("hostile");
   ConfinedFolder::copy_probe_as(folder.bin(), "takeown");
   ConfinedFolder::copy_probe_as(folder.bin(), "powershell");
