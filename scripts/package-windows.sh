@@ -4,10 +4,8 @@
 # English), and, where Debian's nsis is installed, valmoro-VERSION-win64-setup.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build-tcltk-windows.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target valmoro
+source scripts/windows-exe.sh
+build_windows_exe
 
 version=$(sed -nE 's/^project\(valmoro VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 name=valmoro-$version-win64
@@ -15,10 +13,9 @@ out=$PWD/build/package
 tcltk=build/tcltk-win/prefix
 stage=$out/$name
 rm -rf "$stage" "$out/$name.zip" "$out/$name-setup.exe"
-mkdir -p "$stage/lib" "$stage/licenses"
+mkdir -p "$stage/licenses"
 cp build/windows/src/startup/valmoro.exe "$stage/"
-cp -r "$tcltk/lib/tcl8.6" "$tcltk/lib/tk8.6" "$stage/lib/"
-rm -rf "$stage/lib/tk8.6/demos"
+copy_tcltk_scripts "$stage"
 cp "$tcltk"/licenses/* "$stage/licenses/"
 # Notepad on older Windows reads UTF-8 only with a byte-order mark; CR LF for the same reason.
 {

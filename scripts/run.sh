@@ -7,19 +7,12 @@
 #   scripts/run.sh --screenshot F  open it on the private display, save a picture to F
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build-tcltk-windows.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target valmoro
+source scripts/windows-exe.sh
+build_windows_exe
 
 root=$PWD/build/wine-run
 bash scripts/wine-prefix.sh ensure "$root"
-rm -rf "$root/t/bin/lib"
-mkdir -p "$root/t/bin/lib"
-for dir in tcl8.6 tk8.6; do
-  cp -r "build/tcltk-win/prefix/lib/$dir" "$root/t/bin/lib/"
-done
-rm -rf "$root/t/bin/lib/tk8.6/demos"
+copy_tcltk_scripts "$root/t/bin"
 sample=$root/t/示例
 if [ ! -d "$sample" ]; then
   mkdir -p "$sample/一个文件夹/子文件夹"
