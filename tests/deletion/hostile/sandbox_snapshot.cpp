@@ -18,4 +18,12 @@ std::vector<std::string> differences(const Snapshot& before, const Snapshot& aft
   return out;
 }
 
+CurrentFolder::CurrentFolder(const fs::path& dir) : saved_(fs::current_path()) {
+  fs::current_path(dir);
+}
+CurrentFolder::~CurrentFolder() {
+  std::error_code ec;
+  fs::current_path(saved_, ec);
+}
+
 }  // namespace valmoro::test

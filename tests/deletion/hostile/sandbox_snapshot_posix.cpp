@@ -44,14 +44,6 @@ void make_folder_with_file(const fs::path& path) {
   make_file(path / "inner.txt");
 }
 
-CurrentFolder::CurrentFolder(const fs::path& dir) : saved_(fs::current_path()) {
-  fs::current_path(dir);
-}
-CurrentFolder::~CurrentFolder() {
-  std::error_code ec;
-  fs::current_path(saved_, ec);
-}
-
 ScopedVariable::ScopedVariable(std::string name, const std::string& value)
     : name_(std::move(name)) {
   if (const char* old = getenv(name_.c_str())) {

@@ -115,14 +115,6 @@ void remove_tree(const fs::path& path) {
   RemoveDirectoryW(top.c_str());
 }
 
-CurrentFolder::CurrentFolder(const fs::path& dir) : saved_(fs::current_path()) {
-  fs::current_path(dir);
-}
-CurrentFolder::~CurrentFolder() {
-  std::error_code ec;
-  fs::current_path(saved_, ec);
-}
-
 ScopedVariable::ScopedVariable(std::string name, const std::string& value)
     : name_(std::move(name)) {
   const std::wstring wide_name = to_wide(name_);
