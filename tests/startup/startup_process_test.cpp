@@ -2,9 +2,7 @@
 // as root), with a fake pkexec first on PATH that only records its arguments in the test's
 // own folder. Its window is looked for and closed on the test's own Xvfb.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,33 +19,18 @@
 
 #include "startup/relaunch.h"
 
-// Last: Xlib defines macros (None, Bool) that would break the headers above.
-#include <X11/Xlib.h>
-
-extern char** environ;
+// Last: it brings Xlib, whose macros (None, Bool) would break the headers above.
+#include "program_process.h"
 
 namespace valmoro {
 namespace {
 
+using test::ask_window_to_close;
+using test::exit_if_ended;
+using test::start_process;
+using test::wait_for_exit;
 namespace fs = std::filesystem;
 const std::string kMarker(kRelaunchMarker);
-
-pid_t spawn(const std::vector<std::string>& words, const std::vector<std::string>& env) {
-  std::vector<char*> argv, envp;
-  for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
-}
-
-int wait_for(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 class StartupProcessTest : public ::testing::Test {
  protected:
@@ -100,7 +83,7 @@ class StartupProcessTest : public ::testing::Test {
       if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     }
     if (with_display) env.push_back(std::string("DISPLAY=") + std::getenv("DISPLAY"));
-    return spawn(words, env);
+    return start_process(words, env);
   }
 
   std::string display() { return std::string("DISPLAY=") + std::getenv("DISPLAY"); }
@@ -109,8 +92,7 @@ class StartupProcessTest : public ::testing::Test {
   // ends first.
   Window wait_for_window(pid_t pid) {
     for (int i = 0; i < 200; ++i) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) return 0;
+      if (exit_if_ended(pid)) return 0;
       if (const Window w = find_window()) return w;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -137,24 +119,13 @@ class StartupProcessTest : public ::testing::Test {
   // Asks the window to close as a window manager does (WM_DELETE_WINDOW), then gives the
   // program's exit status, or -1 if it still runs after 20 s (it is then killed).
   int close_window_and_wait(pid_t pid, Window w) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, w, False, NoEventMask, &event);
-    XFlush(x);
+    ask_window_to_close(x, w);
     for (int i = 0; i < 200; ++i) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
+      if (const std::optional<int> code = exit_if_ended(pid)) return *code;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     kill(pid, SIGKILL);
-    wait_for(pid);
+    wait_for_exit(pid);
     return -1;
   }
 
@@ -182,7 +153,7 @@ TEST_F(StartupProcessTest, WithoutRightsRequestsTheRelaunchAndEndsWithStatusZero
     if (c.pkexec_exit) plant_pkexec(*c.pkexec_exit);
     const pid_t pid = start(c.args, /*with_display=*/false);
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(wait_for(pid), 0);
+    EXPECT_EQ(wait_for_exit(pid), 0);
     const auto argv = pkexec_argv();
     if (!c.pkexec_exit) {
       EXPECT_FALSE(argv);
@@ -217,7 +188,7 @@ TEST_F(StartupProcessTest, WindowOpensWithoutAnotherRelaunch) {
       EXPECT_EQ(close_window_and_wait(pid, w), 0);
     } else {
       kill(pid, SIGKILL);
-      wait_for(pid);
+      wait_for_exit(pid);
     }
     EXPECT_FALSE(pkexec_argv());
   }

@@ -1,8 +1,6 @@
 // The real program, as a user runs it: a file dragged from another X client onto its drop
 // area lands in the path field, which the delete button then offers to delete.
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,29 +17,17 @@
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
-extern char** environ;
+#include "program_process.h"
 
 namespace valmoro {
 namespace {
 
+using test::ask_window_to_close;
+using test::start_process;
+using test::this_environment;
+using test::wait_for_exit;
 namespace fs = std::filesystem;
-
-pid_t spawn(const std::vector<std::string>& words, char** env) {
-  std::vector<char*> argv;
-  for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), env) != 0) return -1;
-  return pid;
-}
-
-int wait_for(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 class ProgramDropTest : public ::testing::Test {
  protected:
@@ -56,7 +42,7 @@ class ProgramDropTest : public ::testing::Test {
   void TearDown() override {
     if (program > 0) {
       kill(program, SIGKILL);
-      wait_for(program);
+      wait_for_exit(program);
     }
     if (x) XCloseDisplay(x);
     if (!dir.empty()) fs::remove_all(dir);
@@ -129,18 +115,6 @@ class ProgramDropTest : public ::testing::Test {
     return {rx, ry, attrs.width, attrs.height};
   }
 
-  void close(Window w) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, w, False, NoEventMask, &event);
-    XFlush(x);
-  }
-
   fs::path dir;
   Display* x = nullptr;
   pid_t program = -1;
@@ -149,7 +123,7 @@ class ProgramDropTest : public ::testing::Test {
 TEST_F(ProgramDropTest, ADroppedFileIsWhatTheDeleteButtonOffers) {
   const fs::path file = dir / "drop me.txt";
   std::ofstream(file) << "kept\n";
-  program = spawn({VALMORO_EXE}, environ);
+  program = start_process({VALMORO_EXE}, this_environment());
   ASSERT_GT(program, 0);
   const Window wrapper = wait_for_window("Valmoro v2.0");
   ASSERT_NE(wrapper, 0u) << "the window did not open";
@@ -177,17 +151,18 @@ TEST_F(ProgramDropTest, ADroppedFileIsWhatTheDeleteButtonOffers) {
 
   // With the field filled, the delete button asks for confirmation ("确认删除"); had the drop
   // left it empty, it would warn ("提示") instead. Closing the question answers no.
-  const pid_t click = spawn({"xdotool", "mousemove", std::to_string(delete_button.centre_x()),
-                             std::to_string(delete_button.centre_y()), "click", "1"},
-                            environ);
+  const pid_t click =
+      start_process({"xdotool", "mousemove", std::to_string(delete_button.centre_x()),
+                     std::to_string(delete_button.centre_y()), "click", "1"},
+                    this_environment());
   ASSERT_GT(click, 0);
-  EXPECT_EQ(wait_for(click), 0);
+  EXPECT_EQ(wait_for_exit(click), 0);
   const Window question = wait_for_window("确认删除");
   EXPECT_NE(question, 0u) << "no confirmation: the field did not receive the drop";
-  if (question != 0) close(question);
+  if (question != 0) ask_window_to_close(x, question);
 
-  close(wrapper);
-  EXPECT_EQ(wait_for(program), 0);
+  ask_window_to_close(x, wrapper);
+  EXPECT_EQ(wait_for_exit(program), 0);
   program = -1;
   EXPECT_TRUE(fs::exists(file));
 }
