@@ -71,7 +71,7 @@ void BM_six_tools_bare_loop(benchmark::State& state) {
   const std::vector<std::vector<std::string>> runs = {
       {"attrib", "-R", "-S", "-H", path},
       {"takeown", "/F", path, "/A"},
-      {"icacls", path, "/grant", "Administrators:F", "/C", "/Q"},
+      {"icacls", path, "/grant", "*S-1-5-32-544:F", "/C", "/Q"},
       {"cmd", "/c del /f /q \"" + path + "\""},
       {"cmd", "/c del /f /q /a \"" + path + "\""},
       {"powershell", "-NoProfile", "-Command", "Remove-Item -LiteralPath '" + path + "' -Force"},

@@ -16,7 +16,7 @@ bash "$prefix_script" ensure "$root"
 printf '%s\r\n' '@echo off' \
   'attrib -R -S -H T:\tree /S /D' \
   'takeown /F T:\tree /R /A /D Y' \
-  'icacls T:\tree /grant Administrators:F /T /C /Q' \
+  'icacls T:\tree /grant *S-1-5-32-544:F /T /C /Q' \
   'cmd /c rd /s /q "T:\tree"' >"$root/t/by_hand.cmd"
 # Copies the exe into T:\bin, outside the timing.
 bash "$prefix_script" run "$root" "$exe" >/dev/null 2>&1 || true
