@@ -23,8 +23,8 @@ peak_rss() {  # peak_rss FILE RUNS COMMAND...: appends one peak RSS in KiB per r
 }
 
 echo "run_tool against a plain drain of the same child ..." >&2
-for spec in 1048576:40:5 67108864:20:3 1073741824:7:1; do
-  IFS=: read -r size runs warmup <<<"$spec"
+for sizing in 1048576:40:5 67108864:20:3 1073741824:7:1; do
+  IFS=: read -r size runs warmup <<<"$sizing"
   hyperfine -N --style none -w "$warmup" -r "$runs" --export-json "$results/runner-$size.json" \
     "$bin/bench_pipe_drain $size" "$bin/bench_run_tool_once $size" >/dev/null 2>>"$results/hyperfine.log"
   peak_rss "$results/runner-rss-$size.txt" 3 "$bin/bench_run_tool_once" "$size"
