@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "deletion/delete_commands.h"
+#include "deletion/holder_text.h"
 #include "deletion/path_form.h"
 #include "deletion/trim.h"
 
@@ -38,6 +39,17 @@ bool query_guarded(const std::function<bool(const std::string&)>& query, const s
     return query(path);
   } catch (...) {
     return false;
+  }
+}
+
+// Who holds the target is a courtesy to the user: a lookup that fails names no one.
+std::vector<Holder> holders_guarded(const DeletionPlatform& platform, const std::string& target,
+                                    bool is_dir) {
+  if (!platform.find_holders) return {};
+  try {
+    return platform.find_holders(target, is_dir);
+  } catch (...) {
+    return {};
   }
 }
 
@@ -124,7 +136,10 @@ DeleteOutcome force_delete(std::string_view typed_path, const DeletionPlatform& 
     last_error = "[" + strategy.name + "] " + (text.empty() ? "未知错误" : text);
   }
   errors.push_back(last_error);
-  return {false, failure_message(path, errors)};
+  DeleteOutcome outcome{false, failure_message(path, errors), target, is_dir && !is_link, {}};
+  outcome.holders = holders_guarded(platform, target, is_dir);
+  if (!outcome.holders.empty()) outcome.msg += "\n\n" + holder_lines(outcome.holders);
+  return outcome;
 }
 
 DeleteOutcome force_delete(std::string_view path) { return force_delete(path, native_platform()); }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "deletion/delete_outcome.h"
 #include "deletion/path_form.h"
@@ -25,6 +26,9 @@ struct DeletionPlatform {
   std::function<bool(const std::string&)> is_link;
   // How paths read here; the queries and tools of the POSIX stand-ins set their own.
   PathSyntax syntax = PathSyntax::kWindows;
+  // The processes holding the target (for a folder, anything inside it) open; asked only
+  // after every attempt failed. Left empty, none are looked for.
+  std::function<std::vector<Holder>(const std::string& target, bool is_dir)> find_holders{};
 };
 
 // The platform's own runner and file-system queries.
