@@ -20,6 +20,15 @@ fail() {
   exit 1
 }
 
+# Types a Windows path into the window's path field and presses its delete button, at their
+# places in the 560x420 window at 96 DPI.
+type_path_and_delete() {
+  local window=$1 path=$2
+  xdotool mousemove --window "$window" 200 185 click 1
+  xdotool type --delay 10 "$path"
+  xdotool mousemove --window "$window" 280 223 click 1
+}
+
 # Answers the confirmation yes (its default button), then waits up to 30 s for `path` to go.
 # Returns 2 when no question came, 1 when the path is still there.
 confirm_and_wait_gone() {
