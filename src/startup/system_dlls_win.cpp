@@ -30,9 +30,14 @@ HMODULE load_from_system_folder(const wchar_t* name) {
   return LoadLibraryExW(path, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
-// A delay-loaded DLL by full path from the system folder, never by its bare name.
+// A delay-loaded DLL by full path from the system folder, never by its bare name. Common
+// controls stay loaded by name: the manifest asks for version 6, which the side-by-side store
+// supplies for the name (the system folder holds version 5), and the default directories keep
+// any other search for it to the system folder.
 FARPROC WINAPI before_delay_load(unsigned notice, PDelayLoadInfo info) {
-  if (notice != dliNotePreLoadLibrary) return nullptr;
+  if (notice != dliNotePreLoadLibrary || lstrcmpiA(info->szDll, "comctl32.dll") == 0) {
+    return nullptr;
+  }
   wchar_t name[32];
   int i = 0;
   for (; info->szDll[i] != '\0' && i < 31; ++i) name[i] = static_cast<wchar_t>(info->szDll[i]);
