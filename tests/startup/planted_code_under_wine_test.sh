@@ -14,7 +14,8 @@
 #   tools        the fake tool as attrib, takeown, icacls, cmd and powershell .exe in a folder
 #                that goes first on the search path (WINEPATH). A fake that runs leaves
 #                command_lines.log beside it.
-# A new kind of plant is one more plant_<kind> function below and its name in the list.
+# A new case of a known kind is one more name in that list; a new kind is one more
+# plant_<kind> function below, which plants and sets the variables to start with.
 #
 # Usage: planted_code_under_wine_test.sh <wine-root> <valmoro.exe> <witness.dll> <fake-tool.exe>
 #        <case>
@@ -44,14 +45,13 @@ made+=("$work")
 (cd "$work" && unzip -q zip/*.zip && mv valmoro-*-win64 package && rm -rf zip)
 package=$work/package
 
-# Each plant_<kind> puts its files in place below $work and sets what the program is started
-# with: Wine's DLL overrides and the search path's first folder.
-dll_overrides=
-search_path_first=
+# Each plant_<kind> puts its files in place below $work and adds to `settings` the variables
+# the program is started with. A witness is any file named *.witness, or a fake's log.
+settings=()
 plant_dll() {
   local dll=$1
   cp "$witness_dll" "$package/$dll.dll"
-  dll_overrides="$dll=n,b"
+  settings+=("VALMORO_WINE_DLL_OVERRIDES=$dll=n,b")
 }
 plant_tools() {
   local tool
@@ -59,26 +59,21 @@ plant_tools() {
   for tool in attrib takeown icacls cmd powershell; do
     cp "$fake_tool" "$work/plant/bin/$tool.exe"
   done
-  search_path_first="$win_work\\plant\\bin"
+  settings+=("WINEPATH=$win_work\\plant\\bin")
 }
-case "$case_name" in
-  dll:*) plant_dll "${case_name#dll:}" ;;
-  tools) plant_tools ;;
-  *) fail "unknown case $case_name" ;;
-esac
+# A case is <kind> or <kind>:<what>.
+kind=${case_name%%:*}
+declare -F "plant_$kind" >/dev/null || fail "unknown kind of plant in $case_name"
+if [ "$kind" = "$case_name" ]; then "plant_$kind"; else "plant_$kind" "${case_name#*:}"; fi
 
 echo "read-only" >"$work/readonly.txt"
 chmod a-w "$work/readonly.txt"
 echo "stays" >"$work/keep.txt"
 
-settings=()
-[ -z "$dll_overrides" ] || settings+=("VALMORO_WINE_DLL_OVERRIDES=$dll_overrides")
-[ -z "$search_path_first" ] || settings+=("WINEPATH=$search_path_first")
 env "${settings[@]}" bash "$wine_prefix" run "$root" "$win_work\\package\\valmoro.exe" \
   >/dev/null 2>&1 &
 started+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Valmoro v2\.0$' | head -n 1) ||
-  true
+window=$(wait_for_window '^Valmoro v2\.0$')
 # Every check is reported; the witnesses are looked for whatever else went wrong.
 failures=0
 check_failed() {
