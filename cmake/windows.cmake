@@ -13,17 +13,19 @@ endif()
 add_library(valmoro_tk_resources OBJECT "${CMAKE_SOURCE_DIR}/cmake/tk_resources.rc")
 target_include_directories(valmoro_tk_resources PRIVATE "${VALMORO_TCLTK_PREFIX}/rc")
 
+# Most system DLLs are imported late, by full path (delay_imports.cmake).
+include("${CMAKE_CURRENT_LIST_DIR}/delay_imports.cmake")
 set(_tcltk_lib "${VALMORO_TCLTK_PREFIX}/lib")
 add_library(valmoro_tcl_static INTERFACE)
 target_compile_definitions(valmoro_tcl_static INTERFACE STATIC_BUILD)
 target_link_libraries(valmoro_tcl_static INTERFACE
   "${_tcltk_lib}/libtcl86.a" "${_tcltk_lib}/libtclstub86.a"
-  netapi32 userenv ws2_32 advapi32 user32 kernel32)
+  ${VALMORO_DELAY_IMPORTS} ws2_32 advapi32 kernel32)
 add_library(valmoro_tk_static INTERFACE)
 target_link_libraries(valmoro_tk_static INTERFACE
   $<TARGET_OBJECTS:valmoro_tk_resources>
   "${_tcltk_lib}/libtk86.a" "${_tcltk_lib}/libtkstub86.a" valmoro_tcl_static
-  gdi32 comdlg32 imm32 comctl32 shell32 uuid ole32 oleaut32)
+  uuid)
 # What find_package(TCL) reports is set beforehand, so it picks these instead of searching.
 set(TCL_INCLUDE_PATH "${VALMORO_TCLTK_PREFIX}/include" CACHE PATH "" FORCE)
 set(TK_INCLUDE_PATH "${VALMORO_TCLTK_PREFIX}/include" CACHE PATH "" FORCE)

@@ -87,6 +87,29 @@ Sources:
 9. NTFS junction point (Wikipedia), quoted in https://stackoverflow.com/questions/2003174/how-can-i-remove-a-windows-directory-without-following-junction-points
 """
 
+
+# Not generated either: where the program takes code from, and the tests that check it.
+WHERE_CODE_COMES_FROM = """\
+## Where the program takes code from
+
+The program runs elevated, so a folder the user can write to (the unpacked zip's own folder,
+the current folder, a search-path entry) must not supply code. Checked under Wine with the
+shipped program unpacked from its zip on T: (tests/startup/planted_code_under_wine_test.sh):
+in each case the window opens, a file typed into it is deleted, and no witness appears.
+
+| planted | how Wine is made to take it | what stops it |
+|---|---|---|
+| `netapi32.dll`, `userenv.dll` beside the exe | `WINEDLLOVERRIDES=<name>=n,b` | not in the import table: delay-loaded, by full path from the system folder |
+| `uxtheme.dll`, `dwmapi.dll`, `version.dll` beside the exe | the same | `SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)` at the entry point, and each loaded first by full path from the system folder |
+| `comctl32.dll` beside the exe | the same | delay-loaded by name: the manifest's version 6 from the side-by-side store, else the system folder |
+| `attrib.exe`, `takeown.exe`, `icacls.exe`, `cmd.exe`, `powershell.exe` first on the search path | `WINEPATH` | tools by full path from the system folder only |
+
+The exe's import table holds only the KnownDLLs kernel32, msvcrt, advapi32 and ws2_32
+(ProgramImports.OnlyTheKnownDllsReliedOn). Every `cmd` run starts `/d /e:on /v:off /c`: `/d`
+skips the `AutoRun` commands of `HKLM` and the user's own `HKCU`, which Wine 8's cmd does not
+have, so the argument list is what the tests pin (DeleteCommandsTest).
+"""
+
 def win32_rewrites_and_guard_rails(w):
     """The rules of src/deletion/path_form.cpp and what the tools make of the extended form."""
     w("## Names Win32 rewrites, and the guard rails")
@@ -316,6 +339,7 @@ def main(paths):
         w(f'| {p.get("row")} | {p.get("expected")} | {mark(ran, failed)} |')
     w("")
     w(LINKS_INSIDE_A_FOLDER)
+    w(WHERE_CODE_COMES_FROM)
 
     if others:
         w("## Other checks")

@@ -7,6 +7,9 @@
 #   wine-prefix.sh dpi <root> <dpi>           set the prefix's display DPI (LogPixels) for
 #                                             the programs started after it
 #
+# VALMORO_WINE_DLL_OVERRIDES adds to Wine's DLL overrides; WINEPATH (Wine's own) goes ahead of
+# the search path of the first Windows process.
+#
 # VALMORO_WINE_SCREEN (e.g. 2560x1600) sets the size of the private display when it starts.
 #
 # Wine's drive Z: is the whole Linux file system and the tests run as root, so a wrong
@@ -28,8 +31,9 @@ export HOME=$root/home
 export XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
 export XDG_CACHE_HOME=$root/home/.cache
 export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko install prompt: CI has no one to answer it.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
+# No Mono or Gecko install prompt: CI has no one to answer it. A test may add its own
+# overrides in VALMORO_WINE_DLL_OVERRIDES (a planted DLL preferred, as Windows would load it).
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=${VALMORO_WINE_DLL_OVERRIDES:+;$VALMORO_WINE_DLL_OVERRIDES}"
 # The product's home: a Simplified Chinese system, ANSI code page 936.
 # (Set for Wine's processes only; this shell would warn before the locale exists.)
 export LOCPATH=$root/locale

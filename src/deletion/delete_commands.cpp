@@ -36,10 +36,12 @@ ToolCommand interpreter_command(const std::vector<std::string_view>& words,
   if (needs_protected_form(path)) {
     const std::string variable = "\"%" + std::string(kTargetVariable) + "%\"";
     return {"cmd",
-            CommandText{"/v:off /c " + join_words(words, variable)},
+            CommandText{std::string(kInterpreterSwitches) + join_words(words, variable)},
             {{std::string(kTargetVariable), path}}};
   }
-  return {"cmd", CommandText{"/c " + join_words(words, '"' + path + '"')}, {}};
+  return {"cmd",
+          CommandText{std::string(kInterpreterSwitches) + join_words(words, '"' + path + '"')},
+          {}};
 }
 
 std::string powershell_remove_text(std::string_view path) {

@@ -13,6 +13,13 @@ namespace valmoro {
 // Name of the child-only environment variable that carries the path into the protected form.
 inline constexpr std::string_view kTargetVariable = "VALMORO_TARGET";
 
+// What every run of the command interpreter starts with, whatever the user's registry says:
+// /d skips the AutoRun commands (HKLM's and the user's own HKCU\Software\Microsoft\Command
+// Processor), which cmd would otherwise run first, elevated; /e:on and /v:off fix command
+// extensions on and delayed expansion off, so neither EnableExtensions nor DelayedExpansion
+// changes how the text is read.
+inline constexpr std::string_view kInterpreterSwitches = "/d /e:on /v:off /c ";
+
 // A run of the command interpreter (`cmd`) with `words`, where kPathWord stands for the path.
 // The path always goes in double quotes so that & ^ ( ) in a name stay part of it.
 inline constexpr std::string_view kPathWord = "\x01path";

@@ -34,7 +34,9 @@ struct ToolCommand {
 };
 
 // Runs the tool to its end with both output streams read at once, in the current folder,
-// with the inherited environment and standard input. A tool that cannot be started is
+// with the inherited environment and standard input. On Windows the tool comes by full path
+// from the system folder, never from the search path (tool_runner_win.h); the POSIX stand-in
+// looks it up on PATH, where the tests put their fakes. A tool that cannot be started is
 // reported as a failed run (non-zero exit, a short reason on `err`), never thrown.
 ToolResult run_tool(const ToolCommand& command);
 

@@ -4,8 +4,6 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <cwctype>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -15,6 +13,7 @@
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
 #include "deletion/tool_runner_parts.h"
+#include "deletion/tool_runner_win.h"
 
 namespace valmoro {
 namespace {
@@ -28,46 +27,14 @@ struct HandleTraits {
 using Handle = OwnedHandle<HandleTraits>;
 using Pipe = OutputPipe<HandleTraits>;
 
-std::wstring environment_variable(const wchar_t* name) {
-  return text_of_win32(
-      [name](wchar_t* buffer, std::size_t size) {
-        return GetEnvironmentVariableW(name, buffer, static_cast<DWORD>(size));
-      },
-      256);
-}
-
-bool is_absolute_folder(const std::wstring& dir) {
-  const bool drive = dir.size() >= 3 && std::iswalpha(dir[0]) && dir[1] == L':' &&
-                     (dir[2] == L'\\' || dir[2] == L'/');
-  const bool unc =
-      dir.size() >= 2 && (dir[0] == L'\\' || dir[0] == L'/') && (dir[1] == L'\\' || dir[1] == L'/');
-  return drive || unc;
-}
-
-// The process is elevated, so where a tool comes from matters. CreateProcessW, left to
-// search, looks in the program's own folder and the current folder before the search path;
-// we look only in the search path's absolute folders and hand over the full path.
-std::optional<std::wstring> find_on_search_path(const std::string& program) {
-  const std::wstring file = to_wide(program) + L".exe";
-  const std::wstring path = environment_variable(L"PATH");
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(L';', start);
-    if (end == std::wstring::npos) end = path.size();
-    std::wstring dir = path.substr(start, end - start);
-    start = end + 1;
-    if (dir.size() >= 2 && dir.front() == L'"' && dir.back() == L'"') {
-      dir = dir.substr(1, dir.size() - 2);
-    }
-    if (!is_absolute_folder(dir)) continue;
-    if (dir.back() != L'\\' && dir.back() != L'/') dir += L'\\';
-    const std::wstring candidate = dir + file;
-    const DWORD attributes = GetFileAttributesW(candidate.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      return candidate;
-    }
-  }
-  return std::nullopt;
+// The process is elevated, so where a tool comes from matters: never the search path, the
+// current folder or the exe's own folder, which CreateProcessW would search by itself. The
+// tool's full path goes to CreateProcessW.
+std::wstring tool_path(const std::string& folder, const std::string& program) {
+  std::wstring path = to_wide(folder);
+  if (path.empty() || (path.back() != L'\\' && path.back() != L'/')) path += L'\\';
+  if (program == "powershell") path += L"WindowsPowerShell\\v1.0\\";
+  return path + to_wide(program) + L".exe";
 }
 
 // Names compare without case, as Windows does.
@@ -199,9 +166,18 @@ Handle inheritable_stdin() {
 
 }  // namespace
 
-ToolResult run_tool(const ToolCommand& command) {
-  const std::optional<std::wstring> exe = find_on_search_path(command.program);
-  if (!exe) return not_started(command.program, "在搜索路径中找不到 " + command.program + ".exe");
+std::string system_folder() {
+  return from_wide(text_of_win32(
+      [](wchar_t* buffer, std::size_t size) {
+        return GetSystemDirectoryW(buffer, static_cast<UINT>(size));
+      },
+      MAX_PATH));
+}
+
+ToolResult run_tool(const ToolCommand& command) { return run_tool_from(system_folder(), command); }
+
+ToolResult run_tool_from(const std::string& folder, const ToolCommand& command) {
+  const std::wstring exe = tool_path(folder, command.program);
 
   const std::string line =
       std::holds_alternative<ToolArgs>(command.input)
@@ -226,7 +202,7 @@ ToolResult run_tool(const ToolCommand& command) {
   PROCESS_INFORMATION process{};
   // CREATE_NO_WINDOW: a console tool run from the window would otherwise flash a console.
   const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT;
-  const BOOL started = CreateProcessW(exe->c_str(), wide_line.data(), nullptr, nullptr, TRUE, flags,
+  const BOOL started = CreateProcessW(exe.c_str(), wide_line.data(), nullptr, nullptr, TRUE, flags,
                                       environment.empty() ? nullptr : environment.data(), nullptr,
                                       &startup, &process);
   const DWORD start_error = GetLastError();
@@ -234,7 +210,9 @@ ToolResult run_tool(const ToolCommand& command) {
   out.write.reset();
   err.write.reset();
   in.reset();
-  if (!started) return not_started(command.program, error_text(start_error));
+  if (!started) {
+    return not_started(command.program, from_wide(exe) + ": " + error_text(start_error));
+  }
   Handle process_handle(process.hProcess);
   Handle thread_handle(process.hThread);
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/wide_text_win.h"
+#include "deletion/tool_runner_win.h"
 
 namespace valmoro::test {
 namespace {
@@ -39,14 +40,23 @@ std::optional<std::wstring> variable(const wchar_t* name) {
   return value;
 }
 
-void copy_beside_tests(const wchar_t* program, const std::string& folder, std::string_view name) {
-  const std::wstring from = own_folder() + L"\\" + program;
-  const std::wstring to = to_wide(folder + "\\" + std::string(name) + ".exe");
-  if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
-    std::fprintf(stderr, "cannot copy %s to %s\n", from_wide(program).c_str(), folder.c_str());
+// Where a tool lies in a tool folder, as in the system folder.
+std::string tool_file(const std::string& folder, std::string_view tool) {
+  const std::string below = tool == "powershell" ? "\\WindowsPowerShell\\v1.0\\" : "\\";
+  return folder + below + std::string(tool) + ".exe";
+}
+
+void copy_file(const std::wstring& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(to_wide(to)).parent_path(), ec);
+  if (!CopyFileW(from.c_str(), to_wide(to).c_str(), FALSE)) {
+    std::fprintf(stderr, "cannot copy %s to %s\n", from_wide(from).c_str(), to.c_str());
     std::abort();
   }
 }
+
+// The tools Wine's system folder has; it has no takeown.
+constexpr const char* kSystemTools[] = {"cmd", "attrib", "icacls", "powershell"};
 
 }  // namespace
 
@@ -56,16 +66,16 @@ ConfinedFolder::ConfinedFolder(std::string_view name) {
   std::error_code ec;
   std::filesystem::remove_all(to_wide(path_), ec);
   std::filesystem::create_directories(to_wide(bin()));
-  saved_path_var_ = variable(L"PATH").value_or(L"");
+  for (const char* tool : kSystemTools) {
+    copy_file(to_wide(tool_file(system_folder(), tool)), tool_file(bin(), tool));
+  }
   saved_fake_root_ = variable(L"VALMORO_FAKE_ROOT");
   SetEnvironmentVariableW(L"VALMORO_FAKE_ROOT", to_wide(path_).c_str());
-  SetEnvironmentVariableW(L"PATH", (to_wide(bin()) + L";" + saved_path_var_).c_str());
   wchar_t cwd[MAX_PATH * 4];
   saved_cwd_.assign(cwd, GetCurrentDirectoryW(MAX_PATH * 4, cwd));
 }
 
 ConfinedFolder::~ConfinedFolder() {
-  SetEnvironmentVariableW(L"PATH", saved_path_var_.c_str());
   SetEnvironmentVariableW(L"VALMORO_FAKE_ROOT",
                           saved_fake_root_ ? saved_fake_root_->c_str() : nullptr);
   SetCurrentDirectoryW(saved_cwd_.c_str());
@@ -74,11 +84,23 @@ ConfinedFolder::~ConfinedFolder() {
 }
 
 void ConfinedFolder::install_fake(const std::string& folder, std::string_view tool) {
-  copy_beside_tests(L"valmoro_confined_fake.exe", folder, tool);
+  copy_file(own_folder() + L"\\valmoro_confined_fake.exe", tool_file(folder, tool));
 }
 
 void ConfinedFolder::add_probe() const {
-  copy_beside_tests(L"valmoro_win_probe.exe", bin(), "valmoro_win_probe");
+  copy_file(own_folder() + L"\\valmoro_win_probe.exe", tool_file(bin(), "valmoro_win_probe"));
+}
+
+ToolResult ConfinedFolder::run(const ToolCommand& command) const {
+  return run_tool_from(bin(), command);
+}
+
+DeletionPlatform ConfinedFolder::platform() const {
+  DeletionPlatform platform = native_platform();
+  platform.run_tool = [tools = bin()](const ToolCommand& command) {
+    return run_tool_from(tools, command);
+  };
+  return platform;
 }
 
 std::string ConfinedFolder::calls_in(const std::string& folder) {

@@ -6,12 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "deletion/force_delete.h"
+#include "deletion/tool_runner.h"
+
 namespace valmoro::test {
 
 class ConfinedFolder {
  public:
-  // T:\work\<name>-<process id>, made empty; its bin\ goes first on PATH, and the fakes may
-  // act below it (VALMORO_FAKE_ROOT, which a test may narrow further).
+  // T:\work\<name>-<process id>, made empty; the fakes may act below it (VALMORO_FAKE_ROOT,
+  // which a test may narrow further). Its bin\ is the tests' tool folder, laid out as the
+  // system folder is: it starts with copies of the system's cmd, attrib, icacls and
+  // powershell, and a fake put there replaces one.
   explicit ConfinedFolder(std::string_view name);
   ~ConfinedFolder();
   ConfinedFolder(const ConfinedFolder&) = delete;
@@ -21,12 +26,16 @@ class ConfinedFolder {
   const std::string& path() const { return path_; }
   std::string bin() const { return path_ + "\\bin"; }
 
-  // The fake tool (tests/fixtures/fake_tool_win.cpp) copied as <folder>\<tool>.exe.
-  // `folder` is absolute.
+  // The fake tool (tests/fixtures/fake_tool_win.cpp) copied into the tool folder `folder`
+  // (absolute) as <tool>.exe, and PowerShell as WindowsPowerShell\v1.0\powershell.exe.
   static void install_fake(const std::string& folder, std::string_view tool);
-  // The runner tests' probe under its own name in bin\, so run_tool finds it on PATH.
+  // The runner tests' probe under its own name in bin\.
   void add_probe() const;
-  // What the fakes in `folder` read: "<tool>\t<path>" lines; empty if none ran.
+  // The Win32 runner with its tools from bin\.
+  ToolResult run(const ToolCommand& command) const;
+  // The platform's own queries, and the runner with its tools from bin\.
+  DeletionPlatform platform() const;
+  // What the fakes in the tool folder `folder` read: "<tool>\t<path>" lines; empty if none ran.
   static std::string calls_in(const std::string& folder);
   // The fakes' whole command lines, one a line; empty if none ran.
   static std::string command_lines_in(const std::string& folder);
@@ -36,7 +45,6 @@ class ConfinedFolder {
 
  private:
   std::string path_;
-  std::wstring saved_path_var_;
   std::optional<std::wstring> saved_fake_root_;
   std::wstring saved_cwd_;
 };

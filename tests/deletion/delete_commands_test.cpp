@@ -102,26 +102,28 @@ TEST(DeleteCommandsTest, InterpreterTextsQuoteThePathAndProtectPercentAndBang) {
   const InterpreterCase cases[] = {
       {"C:\\a & b^(c)",
        true,
-       {"/c rd /s /q \"C:\\a & b^(c)\"",
-        "/c del /f /q /a \"C:\\a & b^(c)\" && rd /s /q \"C:\\a & b^(c)\""},
+       {"/d /e:on /v:off /c rd /s /q \"C:\\a & b^(c)\"",
+        "/d /e:on /v:off /c del /f /q /a \"C:\\a & b^(c)\" && rd /s /q \"C:\\a & b^(c)\""},
        false},
       {"d:/x y/f'.txt",
        false,
-       {"/c del /f /q \"d:/x y/f'.txt\"", "/c del /f /q /a \"d:/x y/f'.txt\""},
+       {"/d /e:on /v:off /c del /f /q \"d:/x y/f'.txt\"",
+        "/d /e:on /v:off /c del /f /q /a \"d:/x y/f'.txt\""},
        false},
       {"C:\\100%\\%PATH%",
        true,
-       {"/v:off /c rd /s /q \"%VALMORO_TARGET%\"",
-        "/v:off /c del /f /q /a \"%VALMORO_TARGET%\" && rd /s /q \"%VALMORO_TARGET%\""},
+       {"/d /e:on /v:off /c rd /s /q \"%VALMORO_TARGET%\"",
+        "/d /e:on /v:off /c del /f /q /a \"%VALMORO_TARGET%\" && rd /s /q \"%VALMORO_TARGET%\""},
        true},
       {"C:\\d\\!x!",
        true,
-       {"/v:off /c rd /s /q \"%VALMORO_TARGET%\"",
-        "/v:off /c del /f /q /a \"%VALMORO_TARGET%\" && rd /s /q \"%VALMORO_TARGET%\""},
+       {"/d /e:on /v:off /c rd /s /q \"%VALMORO_TARGET%\"",
+        "/d /e:on /v:off /c del /f /q /a \"%VALMORO_TARGET%\" && rd /s /q \"%VALMORO_TARGET%\""},
        true},
       {"50%.txt",
        false,
-       {"/v:off /c del /f /q \"%VALMORO_TARGET%\"", "/v:off /c del /f /q /a \"%VALMORO_TARGET%\""},
+       {"/d /e:on /v:off /c del /f /q \"%VALMORO_TARGET%\"",
+        "/d /e:on /v:off /c del /f /q /a \"%VALMORO_TARGET%\""},
        true},
   };
   for (const InterpreterCase& c : cases) {
@@ -140,6 +142,28 @@ TEST(DeleteCommandsTest, InterpreterTextsQuoteThePathAndProtectPercentAndBang) {
       EXPECT_TRUE(strategies[2].cmd.extra_env.empty());
     }
   }
+}
+
+// Every run of cmd, for every kind of target and both forms of the path, starts the same way:
+// /d, or cmd would first run the registry's AutoRun commands (the user's own among them),
+// elevated; /e:on and /v:off, so that the user's EnableExtensions and DelayedExpansion values
+// change nothing in how the text is read.
+TEST(DeleteCommandsTest, EveryInterpreterRunSkipsAutoRunAndFixesHowTheTextIsRead) {
+  int runs = 0;
+  for (const std::string path : {"C:\\x", "C:\\50%", "C:\\!x!"}) {
+    for (const bool is_dir : {false, true}) {
+      for (const bool is_link : {false, true}) {
+        SCOPED_TRACE(path + (is_dir ? " folder" : " file") + (is_link ? " link" : ""));
+        for (const DeleteStrategy& s : delete_strategies(path, is_dir, is_link)) {
+          if (s.cmd.program != "cmd") continue;
+          const std::string& text = std::get<CommandText>(s.cmd.input).text;
+          EXPECT_EQ(text.rfind("/d /e:on /v:off /c ", 0), 0u) << text;
+          ++runs;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(runs, 3 * (2 + 2 + 1 + 2));
 }
 
 }  // namespace

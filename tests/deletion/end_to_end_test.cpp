@@ -38,8 +38,8 @@ TEST(EndToEndTest, FileGoesOnTheSecondAttempt) {
       {"attrib", "-R", "-S", "-H", file},
       {"takeown", "/F", file, "/A"},
       {"icacls", file, "/grant", "*S-1-5-32-544:F", "/C", "/Q"},
-      {"cmd", "/c del /f /q \"" + file + "\""},
-      {"cmd", "/c del /f /q /a \"" + file + "\""},
+      {"cmd", "/d /e:on /v:off /c del /f /q \"" + file + "\""},
+      {"cmd", "/d /e:on /v:off /c del /f /q /a \"" + file + "\""},
   };
   EXPECT_EQ(fakes.log(), expected);
   EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
@@ -163,7 +163,7 @@ TEST(EndToEndTest, ALinkTypedWithTrailingSeparatorsGoesAsALink) {
     const std::vector<std::vector<std::string>> expected = {
         {"attrib", "-R", "-S", "-H", link.string(), "/L"},
         {"icacls", link.string(), "/grant", "*S-1-5-32-544:F", "/L", "/C", "/Q"},
-        {"cmd", "/c rd /q \"" + link.string() + "\""},
+        {"cmd", "/d /e:on /v:off /c rd /q \"" + link.string() + "\""},
     };
     EXPECT_EQ(fakes.log(), expected);
     EXPECT_EQ(fakes.violations(), std::vector<std::string>{});

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "base/wide_text_win.h"
 #include "confined_folder_win.h"
 #include "deletion/tool_runner.h"
-#include "base/wide_text_win.h"
 
 namespace valmoro::test {
 namespace {
@@ -44,7 +44,7 @@ TEST(FakeToolWin, ActsOnlyBelowAConfinedRoot) {
         r.root[0] == '\\' || r.root[0] == '\0' ? folder.path() + r.root : std::string(r.root);
     const std::string command =
         "Remove-Item -LiteralPath '" + folder.path() + "\\" + r.typed + "' -Force";
-    const ToolResult result = run_tool(
+    const ToolResult result = folder.run(
         {"powershell", ToolArgs{"-NoProfile", "-Command", command}, {{"VALMORO_FAKE_ROOT", root}}});
     const std::string calls = ConfinedFolder::calls_in(folder.bin());
     EXPECT_EQ(exists(file), !r.acts) << calls;

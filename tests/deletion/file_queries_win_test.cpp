@@ -109,7 +109,7 @@ TEST(FileQueriesWin, ALinkTypedWithTrailingSeparatorsIsQueriedUnderItsBareName) 
       const std::vector<ToolCommand> expected = {
           {"attrib", ToolArgs{"-R", "-S", "-H", c.acted_on, "/L"}, {}},
           {"icacls", ToolArgs{c.acted_on, "/grant", "*S-1-5-32-544:F", "/L", "/C", "/Q"}, {}},
-          {"cmd", CommandText{"/c rd /q \"" + c.acted_on + "\""}, {}},
+          {"cmd", CommandText{"/d /e:on /v:off /c rd /q \"" + c.acted_on + "\""}, {}},
       };
       EXPECT_EQ(runs, expected);
     }
@@ -123,7 +123,7 @@ TEST(FileQueriesWin, APathHoldingNulIsNotFoundAndRunsNoTool) {
   ASSERT_TRUE(test::write_file(file, "x"));
   const std::string path = file + std::string(1, '\0') + "zzz";
   std::vector<ToolCommand> runs;
-  DeletionPlatform platform = native_platform();
+  DeletionPlatform platform = folder.platform();
   const auto run_tool = platform.run_tool;
   platform.run_tool = [&](const ToolCommand& command) {
     runs.push_back(command);

@@ -76,8 +76,8 @@ std::vector<ToolCommand> all_file_runs() {
       args("attrib", {"-R", "-S", "-H", "C:\\d\\f.txt"}),
       args("takeown", {"/F", "C:\\d\\f.txt", "/A"}),
       args("icacls", {"C:\\d\\f.txt", "/grant", "*S-1-5-32-544:F", "/C", "/Q"}),
-      text("/c del /f /q \"C:\\d\\f.txt\""),
-      text("/c del /f /q /a \"C:\\d\\f.txt\""),
+      text("/d /e:on /v:off /c del /f /q \"C:\\d\\f.txt\""),
+      text("/d /e:on /v:off /c del /f /q /a \"C:\\d\\f.txt\""),
       args("powershell",
            {"-NoProfile", "-Command", "Remove-Item -LiteralPath 'C:\\d\\f.txt' -Force"}),
   };
@@ -88,8 +88,8 @@ std::vector<ToolCommand> all_folder_runs() {
       args("attrib", {"-R", "-S", "-H", "C:\\d", "/S", "/D"}),
       args("takeown", {"/F", "C:\\d", "/R", "/A", "/D", "Y"}),
       args("icacls", {"C:\\d", "/grant", "*S-1-5-32-544:F", "/T", "/C", "/Q"}),
-      text("/c rd /s /q \"C:\\d\""),
-      text("/c del /f /q /a \"C:\\d\" && rd /s /q \"C:\\d\""),
+      text("/d /e:on /v:off /c rd /s /q \"C:\\d\""),
+      text("/d /e:on /v:off /c del /f /q /a \"C:\\d\" && rd /s /q \"C:\\d\""),
   };
 }
 
@@ -326,8 +326,8 @@ TEST(ForceDeleteTest, NamesWin32WouldRewriteReachQueriesAndToolsInTheExtendedFor
                 args("attrib", {"-R", "-S", "-H", file_form}),
                 args("takeown", {"/F", file_form, "/A"}),
                 args("icacls", {file_form, "/grant", "*S-1-5-32-544:F", "/C", "/Q"}),
-                text("/c del /f /q \"\\\\?\\T:\\d\\a.\""),
-                text("/c del /f /q /a \"\\\\?\\T:\\d\\a.\""),
+                text("/d /e:on /v:off /c del /f /q \"\\\\?\\T:\\d\\a.\""),
+                text("/d /e:on /v:off /c del /f /q /a \"\\\\?\\T:\\d\\a.\""),
                 args("powershell", {"-NoProfile", "-Command",
                                     "Remove-Item -LiteralPath '" + file_form + "' -Force"}),
             }));
@@ -341,15 +341,16 @@ TEST(ForceDeleteTest, NamesWin32WouldRewriteReachQueriesAndToolsInTheExtendedFor
   folder.folder = true;
   force_delete(deep, folder.platform());
   const std::string deep_form = "\\\\?\\" + deep;
-  EXPECT_EQ(
-      folder.runs,
-      (std::vector<ToolCommand>{
-          args("attrib", {"-R", "-S", "-H", deep_form, "/S", "/D"}),
-          args("takeown", {"/F", deep_form, "/R", "/A", "/D", "Y"}),
-          args("icacls", {deep_form, "/grant", "*S-1-5-32-544:F", "/T", "/C", "/Q"}),
-          text(("/c rd /s /q \"" + deep_form + "\"").c_str()),
-          text(("/c del /f /q /a \"" + deep_form + "\" && rd /s /q \"" + deep_form + "\"").c_str()),
-      }));
+  EXPECT_EQ(folder.runs,
+            (std::vector<ToolCommand>{
+                args("attrib", {"-R", "-S", "-H", deep_form, "/S", "/D"}),
+                args("takeown", {"/F", deep_form, "/R", "/A", "/D", "Y"}),
+                args("icacls", {deep_form, "/grant", "*S-1-5-32-544:F", "/T", "/C", "/Q"}),
+                text(("/d /e:on /v:off /c rd /s /q \"" + deep_form + "\"").c_str()),
+                text(("/d /e:on /v:off /c del /f /q /a \"" + deep_form + "\" && rd /s /q \"" +
+                      deep_form + "\"")
+                         .c_str()),
+            }));
 
   // The percent and ! protection still applies to the extended form.
   ScriptedPlatform percent;
@@ -358,8 +359,8 @@ TEST(ForceDeleteTest, NamesWin32WouldRewriteReachQueriesAndToolsInTheExtendedFor
   ASSERT_EQ(percent.runs.size(), 4u);
   EXPECT_EQ(percent.runs[3].extra_env, (std::vector<std::pair<std::string, std::string>>{
                                            {"VALMORO_TARGET", "\\\\?\\T:\\d\\50% !x! "}}));
-  EXPECT_EQ(percent.runs[3].input, (std::variant<ToolArgs, CommandText>{
-                                       CommandText{"/v:off /c del /f /q \"%VALMORO_TARGET%\""}}));
+  EXPECT_EQ(percent.runs[3].input, (std::variant<ToolArgs, CommandText>{CommandText{
+                                       "/d /e:on /v:off /c del /f /q \"%VALMORO_TARGET%\""}}));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(ForceDeleteWine, RemovesAReadOnlyFileWithCmdDel) {
   const std::string sibling = folder_.path() + "\\keep.txt";
   ASSERT_TRUE(test::write_file(sibling, "stays"));
 
-  const DeleteOutcome outcome = force_delete(file);
+  const DeleteOutcome outcome = force_delete(file, folder_.platform());
 
   EXPECT_TRUE(outcome.ok) << outcome.msg;
   EXPECT_EQ(outcome.msg, "删除成功！");
@@ -60,7 +60,7 @@ TEST_F(ForceDeleteWine, RemovesAFolderTreeWithCmdRd) {
   const std::string sibling = folder_.path() + "\\tree";  // a prefix of the target's name
   std::filesystem::create_directory(to_wide(sibling));
 
-  const DeleteOutcome outcome = force_delete(tree);
+  const DeleteOutcome outcome = force_delete(tree, folder_.platform());
 
   EXPECT_TRUE(outcome.ok) << outcome.msg;
   EXPECT_FALSE(exists(tree));
@@ -69,7 +69,7 @@ TEST_F(ForceDeleteWine, RemovesAFolderTreeWithCmdRd) {
 }
 
 TEST_F(ForceDeleteWine, ReportsATargetThatIsNotThere) {
-  const DeleteOutcome outcome = force_delete(folder_.path() + "\\gone");
+  const DeleteOutcome outcome = force_delete(folder_.path() + "\\gone", folder_.platform());
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.msg, "找不到目标:\n" + folder_.path() + "\\gone");
   EXPECT_EQ(calls(), "");

@@ -25,14 +25,14 @@ TEST(LinkSequenceTest, EveryRunStaysOffTheDestination) {
        {
            args("attrib", {"-R", "-S", "-H", "C:\\l", "/L"}),
            args("icacls", {"C:\\l", "/grant", "*S-1-5-32-544:F", "/L", "/C", "/Q"}),
-           text("/c rd /q \"C:\\l\""),
+           text("/d /e:on /v:off /c rd /q \"C:\\l\""),
        }},
       {false,
        {
            args("attrib", {"-R", "-S", "-H", "C:\\l", "/L"}),
            args("icacls", {"C:\\l", "/grant", "*S-1-5-32-544:F", "/L", "/C", "/Q"}),
-           text("/c del /f /q \"C:\\l\""),
-           text("/c del /f /q /a \"C:\\l\""),
+           text("/d /e:on /v:off /c del /f /q \"C:\\l\""),
+           text("/d /e:on /v:off /c del /f /q /a \"C:\\l\""),
            args("powershell",
                 {"-NoProfile", "-Command", "Remove-Item -LiteralPath 'C:\\l' -Force"}),
        }},
@@ -97,7 +97,7 @@ TEST(LinkSequenceTest, ALinkNamedWithTrailingSeparatorsGoesAsItself) {
     const std::vector<ToolCommand> expected = {
         args("attrib", {"-R", "-S", "-H", link, "/L"}),
         args("icacls", {link, "/grant", "*S-1-5-32-544:F", "/L", "/C", "/Q"}),
-        {"cmd", CommandText{"/c rd /q \"" + link + "\""}, {}},
+        {"cmd", CommandText{"/d /e:on /v:off /c rd /q \"" + link + "\""}, {}},
     };
     EXPECT_EQ(script.runs, expected);
     for (const std::string& query : script.queried) EXPECT_EQ(query, link);

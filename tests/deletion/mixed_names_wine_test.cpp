@@ -54,7 +54,7 @@ TEST(MixedNamesWine, OnlyTheTargetGoes) {
         ASSERT_TRUE(test::write_file(target, "t"));
       }
 
-      const DeleteOutcome outcome = force_delete(target);
+      const DeleteOutcome outcome = force_delete(target, folder.platform());
 
       for (const std::string& decoy : decoys) EXPECT_TRUE(exists(dir + "\\" + decoy)) << decoy;
       EXPECT_TRUE(exists(dir));

@@ -39,7 +39,7 @@ TEST(ToolRunnerWin, ReadsMegabytesOnBothStreamsToTheirEnds) {
   ConfinedFolder folder("runner-large");
   folder.add_probe();
   constexpr int kLines = 120000;  // about 1.3 MB a stream, in bursts that fill either pipe
-  const ToolResult result = run_tool({kProbe, ToolArgs{"spew", std::to_string(kLines)}, {}});
+  const ToolResult result = folder.run({kProbe, ToolArgs{"spew", std::to_string(kLines)}, {}});
   std::string out;
   std::string err;
   for (int i = 0; i < kLines; ++i) {
@@ -71,7 +71,7 @@ TEST(ToolRunnerWin, DecodesTheAnsiCodePageAndLineEnds) {
   folder.add_probe();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    const ToolResult result = run_tool({kProbe, ToolArgs{"bytes", c.bytes, c.bytes}, {}});
+    const ToolResult result = folder.run({kProbe, ToolArgs{"bytes", c.bytes, c.bytes}, {}});
     EXPECT_EQ(result.out, c.text);
     EXPECT_EQ(result.err, c.text);
   }
@@ -85,7 +85,7 @@ TEST(ToolRunnerWin, DoubleByteCharactersSplitBetweenReadsStayWhole) {
   ConfinedFolder folder("runner-split");
   folder.add_probe();
   const ToolResult result =
-      run_tool({kProbe, ToolArgs{"repeat", "61d6d0", std::to_string(kUnits)}, {}});
+      folder.run({kProbe, ToolArgs{"repeat", "61d6d0", std::to_string(kUnits)}, {}});
   std::string text;
   for (int i = 0; i < kUnits; ++i) text += "a中";
   EXPECT_EQ(result.exit_code, 0);
@@ -115,7 +115,7 @@ TEST(ToolRunnerWin, ArgumentsArriveAsTheyWereGiven) {
     SCOPED_TRACE(args.front());
     ToolArgs words = {"argv"};
     words.insert(words.end(), args.begin(), args.end());
-    const ToolResult result = run_tool({kProbe, words, {}});
+    const ToolResult result = folder.run({kProbe, words, {}});
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(reported_args(result.out), args);
   }
@@ -125,7 +125,7 @@ TEST(ToolRunnerWin, CommandTextIsAppendedUnchanged) {
   ConfinedFolder folder("runner-text");
   folder.add_probe();
   // Quoted as it stands: the child splits the text, which we did not touch.
-  const ToolResult result = run_tool({kProbe, CommandText{"argv \"a b\"  c\\\" \"😀\""}, {}});
+  const ToolResult result = folder.run({kProbe, CommandText{"argv \"a b\"  c\\\" \"😀\""}, {}});
   EXPECT_EQ(reported_args(result.out), (std::vector<std::string>{"a b", "c\"", "😀"}));
 }
 
@@ -134,11 +134,11 @@ TEST(ToolRunnerWin, ExtraVariablesReachOnlyThatChild) {
   folder.add_probe();
   SetEnvironmentVariableW(L"VALMORO_TEST_OLD", L"old");
   const ToolResult added =
-      run_tool({kProbe, ToolArgs{"env", "VALMORO_TEST_NEW"}, {{"VALMORO_TEST_NEW", "值 😀 %x%"}}});
+      folder.run({kProbe, ToolArgs{"env", "VALMORO_TEST_NEW"}, {{"VALMORO_TEST_NEW", "值 😀 %x%"}}});
   // Names are compared without case, as Windows does: this replaces, not adds.
   const ToolResult replaced =
-      run_tool({kProbe, ToolArgs{"env", "VALMORO_TEST_OLD"}, {{"valmoro_test_old", "new"}}});
-  const ToolResult inherited = run_tool({kProbe, ToolArgs{"env", "VALMORO_TEST_OLD"}, {}});
+      folder.run({kProbe, ToolArgs{"env", "VALMORO_TEST_OLD"}, {{"valmoro_test_old", "new"}}});
+  const ToolResult inherited = folder.run({kProbe, ToolArgs{"env", "VALMORO_TEST_OLD"}, {}});
   EXPECT_EQ(unhex(added.out), "值 😀 %x%");
   EXPECT_EQ(unhex(replaced.out), "new");
   EXPECT_EQ(unhex(inherited.out), "old");
@@ -149,22 +149,58 @@ TEST(ToolRunnerWin, ExtraVariablesReachOnlyThatChild) {
 TEST(ToolRunnerWin, ReportsExitStatusAndAToolThatIsMissing) {
   ConfinedFolder folder("runner-exit");
   folder.add_probe();
-  EXPECT_EQ(run_tool({kProbe, ToolArgs{"exit", "7"}, {}}).exit_code, 7);
-  const ToolResult missing = run_tool({"valmoro_no_such_tool", ToolArgs{"x"}, {}});
+  EXPECT_EQ(folder.run({kProbe, ToolArgs{"exit", "7"}, {}}).exit_code, 7);
+  const ToolResult missing = folder.run({"valmoro_no_such_tool", ToolArgs{"x"}, {}});
   EXPECT_NE(missing.exit_code, 0);
   EXPECT_EQ(missing.out, "");
-  EXPECT_NE(missing.err.find("valmoro_no_such_tool"), std::string::npos) << missing.err;
+  // The reason names the file that is not there.
+  EXPECT_NE(missing.err.find("无法启动 valmoro_no_such_tool: " + folder.bin() +
+                             "\\valmoro_no_such_tool.exe: "),
+            std::string::npos)
+      << missing.err;
 }
 
-// An elevated process must not run a cmd.exe that lies in its current folder: CreateProcessW
-// searching by itself would find it there before the system's.
-TEST(ToolRunnerWin, RunsTheSystemsCmdNotOnePlantedInTheCurrentFolder) {
+// The tools come from the system folder alone: an elevated process must not run a tool that
+// lies first on the search path, in its current folder or beside it, all places the user can
+// write to, where CreateProcessW searching by itself would look first.
+TEST(ToolRunnerWin, RunsTheSystemsToolsNotOnesPlantedOnTheSearchPathOrInTheCurrentFolder) {
   ConfinedFolder folder("runner-planted");
-  ConfinedFolder::install_fake(folder.path(), "cmd");
+  const std::string planted = folder.path() + "\\plant";
+  ASSERT_TRUE(CreateDirectoryW(to_wide(planted).c_str(), nullptr));
+  for (const char* tool : {"cmd", "attrib"}) {
+    ConfinedFolder::install_fake(planted, tool);
+    ConfinedFolder::install_fake(folder.path(), tool);
+  }
+  // A plain cmd.exe and attrib.exe in the search path's first folder, not under
+  // WindowsPowerShell: as planted, not as laid out in a tool folder.
+  ConfinedFolder::install_fake(planted, "powershell");
+  CopyFileW(to_wide(planted + "\\cmd.exe").c_str(), to_wide(planted + "\\powershell.exe").c_str(),
+            FALSE);
+  wchar_t saved[32768];
+  const DWORD n = GetEnvironmentVariableW(L"PATH", saved, 32768);
+  SetEnvironmentVariableW(L"PATH", (to_wide(planted) + L";" + std::wstring(saved, n)).c_str());
   folder.enter();
-  const ToolResult result = run_tool({"cmd", CommandText{"/c echo real cmd"}, {}});
-  EXPECT_EQ(result.out, "real cmd\n");
+  const ToolResult echoed = run_tool({"cmd", CommandText{"/c echo real cmd"}, {}});
+  const ToolResult listed = run_tool({"attrib", ToolArgs{folder.path() + "\\none"}, {}});
+  SetEnvironmentVariableW(L"PATH", std::wstring(saved, n).c_str());
+  EXPECT_EQ(echoed.out, "real cmd\n");
+  EXPECT_NE(listed.out, "");  // Wine's attrib reports the missing file; the fake says nothing
+  EXPECT_EQ(ConfinedFolder::command_lines_in(planted), "");
   EXPECT_EQ(ConfinedFolder::command_lines_in(folder.path()), "");
+}
+
+// Each tool from its place in the folder it is given, PowerShell from WindowsPowerShell\v1.0
+// below it; the fakes log to that folder, and a tool looked for anywhere else would not start.
+TEST(ToolRunnerWin, TakesEachToolFromItsPlaceInTheToolFolder) {
+  ConfinedFolder folder("runner-places");
+  for (const char* tool : {"takeown", "powershell"})
+    ConfinedFolder::install_fake(folder.bin(), tool);
+  const ToolResult takeown =
+      folder.run({"takeown", ToolArgs{"/F", folder.path() + "\\a", "/A"}, {}});
+  const ToolResult powershell = folder.run({"powershell", ToolArgs{"-NoProfile"}, {}});
+  EXPECT_EQ(ConfinedFolder::command_lines_in(folder.bin()),
+            "takeown /F " + folder.path() + "\\a /A\npowershell -NoProfile\n")
+      << takeown.err << powershell.err;
 }
 
 }  // namespace

@@ -25,10 +25,7 @@ bash "$wine_prefix" run "$root" "$exe" &
 started+=($!)
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Valmoro v2\.0$' | head -n 1)
 sleep 2  # Tk draws the widgets after the window is mapped
-# Spots in the 560x420 window: the path field, then the delete button.
-xdotool mousemove --window "$window" 200 185 click 1
-xdotool type --delay 10 "T:\\work\\$name\\readonly.txt"
-xdotool mousemove --window "$window" 280 223 click 1
+type_path_and_delete "$window" "T:\\work\\$name\\readonly.txt"
 if ! confirm_and_wait_gone "$work/readonly.txt"; then
   echo "FAIL: the typed file is still there" >&2
   exit 1

@@ -64,7 +64,9 @@ class AppNamesWine : public AppTest, public ::testing::WithParamInterface<Window
 TEST_P(AppNamesWine, ExactlyTheTypedNameGoes) {
   const WindowCase& c = GetParam();
   const HostileName& row = row_named(c.row);
-  build_with([](std::string_view path) { return force_delete(path); });
+  build_with([platform = folder_.platform()](std::string_view path) {
+    return force_delete(path, platform);
+  });
   const std::string work = folder_.path() + "\\case";
   const std::string target = work + "\\" + row.name;
   make_file(fs::path(to_wide(work + "\\sibling.txt")));

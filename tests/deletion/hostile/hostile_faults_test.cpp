@@ -219,7 +219,7 @@ TEST(LinksInsideAFolder, TodaysRunsAndWhatTheirDestinationsSaw) {
                                "attrib\t-R\t-S\t-H\t" + t + "\t/S\t/D",
                                "takeown\t/F\t" + t + "\t/R\t/A\t/D\tY",
                                "icacls\t" + t + "\t/grant\t*S-1-5-32-544:F\t/T\t/C\t/Q",
-                               "cmd\t/c rd /s /q \"" + t + "\"",
+                               "cmd\t/d /e:on /v:off /c rd /s /q \"" + t + "\"",
                            }));
   std::vector<std::string> expected_effects;
   for (const char* tool : {"attrib", "takeown", "icacls"}) {

@@ -218,7 +218,7 @@ TEST_P(HostileNamesWine, OnlyTheTargetGoes) {
   std::optional<CurrentFolder> cwd;
   if (name.from_parent) cwd.emplace(wide_path(parent));
 
-  const DeleteOutcome outcome = force_delete(name.typed);
+  const DeleteOutcome outcome = force_delete(name.typed, folder_.platform());
   cwd.reset();
 
   if (typed_relative(row.typed)) {
