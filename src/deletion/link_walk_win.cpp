@@ -93,10 +93,13 @@ bool read_tag(HANDLE entry, FILE_ATTRIBUTE_TAG_INFO& info) {
   return GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info) != 0;
 }
 
+// A child's full path may pass what a plain path holds, or end in a dot or a blank: the
+// extended form names it exactly. A name that does not pass through UTF-8 unchanged fails to
+// open, and the walk then answers that it did not finish.
 std::wstring child(const std::string& folder, const std::wstring& name) {
-  // A child's full path may pass what a plain path holds, or end in a dot or a blank: the
-  // extended form names it exactly.
-  return to_wide(path_for_system(folder + "\\" + from_wide(name), PathSyntax::kWindows));
+  std::string base = folder;
+  while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+  return to_wide(path_for_system(base + "\\" + from_wide(name), PathSyntax::kWindows));
 }
 
 bool remove_link(const std::wstring& path, bool to_folder) {

@@ -51,6 +51,7 @@ TEST(LinkWalkWin, APlainTreeIsWalkedWholeAndLeftAsItWas) {
   for (char& c : forward) c = c == '\\' ? '/' : c;
   EXPECT_TRUE(remove_links_inside(forward));
   EXPECT_TRUE(remove_links_inside("\\\\?\\" + tree));
+  EXPECT_TRUE(remove_links_inside(tree + "\\"));
 
   EXPECT_EQ(test::differences(before, test::take_snapshot(root)), std::vector<std::string>{});
   SetFileAttributesW(to_wide(tree + "\\hidden").c_str(), FILE_ATTRIBUTE_NORMAL);
