@@ -79,8 +79,11 @@ Before `attrib` runs for a folder target (not for a target that is itself a link
 
 - On Windows each folder is opened with `FILE_FLAG_BACKUP_SEMANTICS |
   FILE_FLAG_OPEN_REPARSE_POINT` and listed by handle (`GetFileInformationByHandleEx`,
-  `FileFullDirectoryInfo`); an entry that is a folder or a reparse point is opened the same
-  way and its reparse tag read from its own handle (`FileAttributeTagInfo`). The walk enables
+  `FileFullDirectoryInfo`). An entry that is a folder or a reparse point is opened the same
+  way on `FILE_READ_ATTRIBUTES` alone and its reparse tag read from its own handle
+  (`FileAttributeTagInfo`), so that a deny entry on listing (Windows puts one on its
+  compatibility junctions) does not keep a link from being found; a folder is then opened
+  again to be listed, and asked again whether it is still one. The walk enables
   `SeBackupPrivilege` where the token holds it (an elevated administrator does) and gives the
   token its previous state back before the tools start. Natively, each folder is opened
   relative to its parent with `O_NOFOLLOW` and each entry read with `fstatat(...,
@@ -134,7 +137,7 @@ reports success and makes nothing), and it shows a Unix symbolic link as a plain
 no reparse point, so `attrib /S` and `rd /s` walk into it. Under Wine the tests therefore
 show (`tests/deletion/link_walk_win_test.cpp`): the walk of a plain tree (nested, hidden,
 system and read-only folders, a name ending in a dot, a path beyond MAX_PATH, given with
-backslashes, forward slashes and in the `\\?\` form) finishes, finds no link and changes
+backslashes, forward slashes and in the `\\\\?\\` form) finishes, finds no link and changes
 nothing; a file or a missing path is not walked; `RemoveDirectoryW` on an empty folder,
 `DeleteFileW` on a file and the read-only branch on a read-only file run and remove the entry,
 and a folder that is not empty stays; and `ForceDeleteWine.RemovesAFolderTreeWithCmdRd` still

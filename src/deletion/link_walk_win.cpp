@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,14 @@ bool list_entries(HANDLE folder, std::vector<Entry>& entries) {
   }
 }
 
-// Attributes and reparse tag from the entry's own handle.
-bool read_tag(HANDLE entry, FILE_ATTRIBUTE_TAG_INFO& info) {
-  return GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info) != 0;
+// What the entry is to the walk, by the attributes and reparse tag of its own handle; nothing
+// when it could not be opened or asked.
+std::optional<WalkEntry> kind_of(const Handle& entry) {
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  if (!entry.valid() ||
+      !GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &info, sizeof info))
+    return std::nullopt;
+  return classify_walk_entry(info.FileAttributes, info.ReparseTag);
 }
 
 // A child's full path may pass what a plain path holds, or end in a dot or a blank: the
@@ -114,25 +120,19 @@ bool walk(HANDLE folder, const std::string& path) {
   bool complete = true;
   for (const Entry& entry : entries) {
     const std::wstring wide = child(path, entry.name);
-    const bool is_dir = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    Handle opened = open_entry(wide, FILE_READ_ATTRIBUTES | (is_dir ? FILE_LIST_DIRECTORY : 0));
-    FILE_ATTRIBUTE_TAG_INFO info{};
-    if (!opened.valid() || !read_tag(opened.get(), info)) {
+    // The kind first, on FILE_READ_ATTRIBUTES alone: a deny entry on listing, which Windows
+    // puts on its compatibility junctions, does not stop that, so such a link still goes.
+    const std::optional<WalkEntry> kind = kind_of(open_entry(wide, FILE_READ_ATTRIBUTES));
+    if (!kind) {
       complete = false;
-      continue;
-    }
-    switch (classify_walk_entry(info.FileAttributes, info.ReparseTag)) {
-      case WalkEntry::kLink: {
-        const bool to_folder = (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        opened.reset();
-        if (!remove_link_itself(from_wide(wide), to_folder)) complete = false;
-        break;
-      }
-      case WalkEntry::kFolder:
-        complete = walk(opened.get(), from_wide(wide)) && complete;
-        break;
-      case WalkEntry::kFile:
-        break;
+    } else if (*kind == WalkEntry::kLink) {
+      const bool to_folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      if (!remove_link_itself(from_wide(wide), to_folder)) complete = false;
+    } else if (*kind == WalkEntry::kFolder) {
+      // Opened again to be listed, and asked again, in case a link took its place meanwhile.
+      const Handle listed = open_entry(wide, FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY);
+      complete =
+          kind_of(listed) == WalkEntry::kFolder && walk(listed.get(), from_wide(wide)) && complete;
     }
   }
   return complete;
@@ -144,11 +144,7 @@ bool remove_links_inside(const std::string& folder) {
   const BackupPrivilege privilege;
   const std::string path = path_for_system(folder, PathSyntax::kWindows);
   const Handle root = open_entry(to_wide(path), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY);
-  FILE_ATTRIBUTE_TAG_INFO info{};
-  if (!root.valid() || !read_tag(root.get(), info) ||
-      classify_walk_entry(info.FileAttributes, info.ReparseTag) != WalkEntry::kFolder)
-    return false;
-  return walk(root.get(), path);
+  return kind_of(root) == WalkEntry::kFolder && walk(root.get(), path);
 }
 
 bool remove_link_itself(const std::string& path, bool to_folder) {
