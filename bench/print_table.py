@@ -126,6 +126,12 @@ def main(results):
             "(reported)", "")
         row("Wine: empty `cmd /c exit` (paid by each row above)",
             f"{statistics.median(wine['empty']):.2f} s", "", "", "", "")
+        walk = seconds(results / "wine-walk-ms.txt")
+        if walk:
+            ms = statistics.median(walk)
+            row(f"Wine: force_delete's walk for links alone, in-process ({len(walk)} rounds)",
+                f"{ms:.1f} ms", f"by hand {statistics.median(by_hand):.2f} s",
+                f"{ms / 1000 / statistics.median(by_hand):.4f}", "(inside the row above)", "")
     else:
         skipped = results / "wine-skipped.txt"
         note = skipped.read_text().strip() if skipped.exists() else "not measured"

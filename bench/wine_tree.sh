@@ -3,6 +3,8 @@
 # our own (no Z:, T: its own folder), deletes a tree of 20,000 files in 200 folders three
 # ways: the tools force_delete runs, by hand from one batch file; force_delete itself; and
 # `rd /s /q` alone; plus an empty cmd, which is what each of them pays for starting Wine.
+# Each round also times force_delete's walk of the tree's links alone, inside the process
+# (bench_link_walk_tree.exe beside the first exe), on a fresh tree that it must leave whole.
 # Wine's deletion of a big tree varies by seconds from run to run on a busy machine, so the
 # ways take turns within each round, and each round gives a ratio of its own.
 set -euo pipefail
@@ -18,8 +20,10 @@ printf '%s\r\n' '@echo off' \
   'takeown /F T:\tree /R /A /D Y' \
   'icacls T:\tree /grant *S-1-5-32-544:F /T /C /Q' \
   'cmd /c rd /s /q "T:\tree"' >"$root/t/by_hand.cmd"
-# Copies the exe into T:\bin, outside the timing.
+walk_exe=$(dirname "$exe")/bench_link_walk_tree.exe
+# Copies the exes into T:\bin, outside the timing.
 bash "$prefix_script" run "$root" "$exe" >/dev/null 2>&1 || true
+bash "$prefix_script" run "$root" "$walk_exe" >/dev/null 2>&1 || true
 
 cmd_exe='C:\windows\system32\cmd.exe'
 declare -A words=(
@@ -47,6 +51,19 @@ delete_once() {
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }' >>"$file"
 }
 
+# walk_once FILE: a fresh tree, the walk alone; its own milliseconds appended to FILE.
+walk_once() {
+  local ms
+  bash "$repo/bench/make_tree.sh" "$root"
+  ms=$(bash "$prefix_script" run "$root" "T:\\bin\\$(basename "$walk_exe")" 'T:\tree' 2>/dev/null |
+    tr -d '\r' || true)
+  if [ -z "$ms" ] || [ ! -d "$root/t/tree/d199" ]; then
+    echo "wine_tree: the walk alone failed or changed T:\tree" >&2
+    exit 1
+  fi
+  echo "$ms" >>"$1"
+}
+
 mkdir -p "$out"
 rm -f "$out"/wine-*.txt
 for way in "${ways[@]}"; do delete_once "$way"; done  # a round to warm up, not kept
@@ -56,4 +73,6 @@ for ((r = 0; r < ${WINE_TREE_ROUNDS:-7}; r++)); do
     delete_once "$way" "$out/wine-$way.txt"
   done
   delete_once empty "$out/wine-empty.txt"
+  walk_once "$out/wine-walk-ms.txt"
 done
+rm -rf "$root/t/tree"

@@ -49,7 +49,8 @@ def mark(ran, failed):
     return "not run" if not ran else ("FAIL" if failed else "pass")
 
 
-# Researched, not generated: what the tools do with links inside a folder they walk.
+# Researched, not generated: what the tools do with links inside a folder they walk, and the
+# rule that keeps them off; TREES_TABLE becomes the generated table of trees.
 LINKS_INSIDE_A_FOLDER = """\
 ## Links inside a folder target
 
@@ -66,13 +67,83 @@ inside the tree, as far as Microsoft's documentation and other references say:
 | `rd /s` | The rd page says nothing of links [4]. RemoveDirectory "removes a directory junction, even if the contents of the target are not empty" [5]; a later change to that page says plainly that the target is never affected [5]. The reference on junctions: "The rmdir command is safe in that it only deletes the junction point, not the targeted files" [9]. | It removes links inside the tree as links; nothing is deleted beyond the target. |
 | `del /f /q /a` | del given a folder, or a junction, deletes the files inside it [9]; DeleteFile on a symbolic link deletes the link [8]. | It gets only the target folder, without `/s`: the files directly inside go, a file link among them as a link. |
 
-So for a folder that holds links, the preparation may reach the links' destinations: their
-attributes, owner and ACL may change. The delete attempts stay inside the target. Valmoro
-does not change the sequence for this today; the test
-`LinksInsideAFolder.TodaysRunsAndWhatTheirDestinationsSaw` (tests/deletion/hostile) pins it:
-the four runs and their argument lists, one "reached through a link" record per link and
-preparation tool (the reading the documentation leaves open), the links removed by `rd /s`,
-and both destinations unchanged byte for byte.
+So, left to themselves, the three preparation tools may reach the destinations of the links
+in a folder: their attributes, owner and ACL may change, outside the target. The delete
+attempts stay inside it.
+
+### The rule: the links go first, as links
+
+Before `attrib` runs for a folder target (not for a target that is itself a link),
+`force_delete` walks the folder in-process without following any link
+(`src/deletion/link_walk_win.cpp`, `link_walk_posix.cpp`):
+
+- On Windows each folder is opened with `FILE_FLAG_BACKUP_SEMANTICS |
+  FILE_FLAG_OPEN_REPARSE_POINT` and listed by handle (`GetFileInformationByHandleEx`,
+  `FileFullDirectoryInfo`). An entry that is a folder or a reparse point is opened the same
+  way on `FILE_READ_ATTRIBUTES` alone and its reparse tag read from its own handle
+  (`FileAttributeTagInfo`), so that a deny entry on listing (Windows puts one on its
+  compatibility junctions) does not keep a link from being found; a folder is then opened
+  again to be listed, and asked again whether it is still one. The walk enables
+  `SeBackupPrivilege` where the token holds it (an elevated administrator does) and gives the
+  token its previous state back before the tools start. Natively, each folder is opened
+  relative to its parent with `O_NOFOLLOW` and each entry read with `fstatat(...,
+  AT_SYMLINK_NOFOLLOW)`.
+- A link is a reparse point whose tag is a name surrogate (`IsReparseTagNameSurrogate`):
+  symbolic links, junctions and mount points. Any other reparse point (a cloud placeholder,
+  a deduplicated file) is the file or folder it looks like. The reading is platform-free
+  (`src/deletion/reparse_tag.cpp`) and tested as one table on both builds
+  (`tests/deletion/reparse_tag_test.cpp`), and under Wine against the SDK's own macro.
+- Each link found is removed as a link, never entered: `RemoveDirectoryW` for a link to a
+  folder, `DeleteFileW` for any other (a read-only link has its own attribute cleared through
+  a handle to the link itself first); natively `unlinkat`. Its destination is not touched.
+  The links are part of the target, so removing them is part of the deletion the user
+  confirmed; they stay removed even when the deletion fails later.
+- The recursive preparation then meets no link and runs unchanged: `attrib /S /D`,
+  `takeown /R /A /D Y`, `icacls /T`, then the delete attempts.
+- If a folder still cannot be listed, or a link cannot be removed, the walk goes on through
+  the rest of the tree and then answers that it did not finish. The three preparation tools
+  then act on the target alone: `attrib -R -S -H <folder>`, `takeown /F <folder> /A`,
+  `icacls <folder> /grant *S-1-5-32-544:F /C /Q`, without `/S /D`, `/R` and `/T`. The delete
+  attempts run as usual; `rd /s` removes the links left inside as links.
+- Unchanged: the tools, their order and their arguments for a folder without links; every
+  message; at most 5 tools per folder. The walk and the removals are file-system calls in the
+  process, not tools.
+
+**Known limit.** A link made inside the folder between the walk and the tools is not covered.
+Nor, on Windows, is a folder of the tree that something replaces with a link while the walk
+is inside it: its entries are opened by their full path, which would then pass through the
+new link. The native walk opens each folder relative to its parent, with `O_NOFOLLOW`, and
+cannot be led out that way.
+
+### The table of trees
+
+Each row runs `force_delete` on a folder `tree` with the real POSIX runner, the real walk and
+the fake tools above, whose recursive runs record every link they meet inside the folder as
+reaching its destination (the reading the tools' documentation leaves open). A row passes
+when the target is gone, no recursive run met a link, the runs are exactly the ones named
+below, the destinations (outside the sandbox) are unchanged byte for byte, and no violation
+was recorded. Tests run as root, and root lists a folder of mode 000 all the same; the row
+"cannot be listed" therefore runs the real walk on a thread whose effective capabilities
+lack `CAP_DAC_OVERRIDE` and `CAP_DAC_READ_SEARCH` (Linux keeps them per thread;
+`tests/fixtures/cmd_emulator/without_dac_override.cpp`), where mode 000 stops the listing as
+it stops any user, while the tools still run as root.
+
+TREES_TABLE
+
+### What Wine can and cannot show
+
+Wine 8 cannot create junctions or symbolic links (`mklink /j` failed; `CreateSymbolicLinkW`
+reports success and makes nothing), and it shows a Unix symbolic link as a plain folder with
+no reparse point, so `attrib /S` and `rd /s` walk into it. Under Wine the tests therefore
+show (`tests/deletion/link_walk_win_test.cpp`): the walk of a plain tree (nested, hidden,
+system and read-only folders, a name ending in a dot, a path beyond MAX_PATH, given with
+backslashes, forward slashes and in the `\\\\?\\` form) finishes, finds no link and changes
+nothing; a file or a missing path is not walked; `RemoveDirectoryW` on an empty folder,
+`DeleteFileW` on a file and the read-only branch on a read-only file run and remove the entry,
+and a folder that is not empty stays; and `ForceDeleteWine.RemovesAFolderTreeWithCmdRd` still
+sees `takeown /R` after the walk. The links themselves, and the folder that cannot be listed,
+are tested natively (the table above and `tests/deletion/link_walk_test.cpp`). Never put a
+Unix symbolic link that points out of a Wine test's drive into that drive.
 
 Sources:
 
@@ -188,7 +259,9 @@ def main(paths):
     wine_checks = [c for c in all_cases if c[0].endswith("HostileNamesWineLeftOut")]
     faults = [c for c in all_cases if c[0].endswith("HostileFaults")]
     links = [c for c in all_cases if c[0].endswith("HostileLinks")]
-    others = [c for c in all_cases if c not in names + wine + wine_checks + faults + links]
+    trees = [c for c in all_cases if c[0].endswith("LinksInsideAFolder")]
+    others = [c for c in all_cases
+              if c not in names + wine + wine_checks + faults + links + trees]
 
     out = []
     w = out.append
@@ -338,7 +411,10 @@ def main(paths):
     for _, _, p, ran, failed in links:
         w(f'| {p.get("row")} | {p.get("expected")} | {mark(ran, failed)} |')
     w("")
-    w(LINKS_INSIDE_A_FOLDER)
+    tree_rows = ["| tree | expected | result |", "|---|---|---|"]
+    for _, _, p, ran, failed in trees:
+        tree_rows.append(f'| {p.get("row")} | {p.get("expected")} | {mark(ran, failed)} |')
+    w(LINKS_INSIDE_A_FOLDER.replace("TREES_TABLE", "\n".join(tree_rows)))
     w(WHERE_CODE_COMES_FROM)
 
     if others:

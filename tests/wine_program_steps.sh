@@ -1,6 +1,7 @@
 # Sourced by the shell tests that drive a Windows program under the confined Wine. A test puts
 # the processes it starts in `started` and the files it makes in `made`; both go when the test
-# ends, whichever way it ends.
+# ends, whichever way it ends. Never put a Unix symbolic link that points out of the test's
+# drive into that drive: Wine 8 shows it as a plain folder, and attrib /S or rd /s walks into it.
 started=()
 made=()
 end_test() {

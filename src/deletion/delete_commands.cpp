@@ -71,24 +71,26 @@ std::string powershell_remove_text(std::string_view path) {
   return "Remove-Item -LiteralPath '" + quoted + "' -Force";
 }
 
-Preparation preparation_commands(const std::string& path, bool is_dir, bool is_link) {
+Preparation preparation_commands(const std::string& path, bool is_dir, bool is_link,
+                                 FolderReach reach) {
+  const bool whole_tree = is_dir && reach == FolderReach::kWholeTree;
   ToolArgs attrib = {"-R", "-S", "-H", path};
   if (is_link) {
     attrib.push_back("/L");
-  } else if (is_dir) {
+  } else if (whole_tree) {
     attrib.insert(attrib.end(), {"/S", "/D"});
   }
   std::optional<ToolCommand> takeown;
   if (!is_link) {
-    takeown = tool("takeown", is_dir ? ToolArgs{"/F", path, "/R", "/A", "/D", "Y"}
-                                     : ToolArgs{"/F", path, "/A"});
+    takeown = tool("takeown", whole_tree ? ToolArgs{"/F", path, "/R", "/A", "/D", "Y"}
+                                         : ToolArgs{"/F", path, "/A"});
   }
   // The Administrators group by its well-known SID: its name is translated on localised
   // Windows and would not resolve there.
   ToolArgs icacls = {path, "/grant", "*S-1-5-32-544:F"};
   if (is_link) {
     icacls.push_back("/L");
-  } else if (is_dir) {
+  } else if (whole_tree) {
     icacls.push_back("/T");
   }
   icacls.insert(icacls.end(), {"/C", "/Q"});

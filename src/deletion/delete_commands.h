@@ -35,12 +35,17 @@ std::string powershell_remove_text(std::string_view path);
 // folder. A link goes as a link: attrib and icacls get /L so they change the link and not its
 // destination, nothing recurses through it, and takeown, which has no such switch and would
 // take the destination, does not run (removing a link needs no ownership of it).
+//
+// A folder's preparation reaches through its whole tree only once the walk has taken every
+// link out of it; otherwise attrib, takeown and icacls act on the folder itself alone.
+enum class FolderReach { kWholeTree, kFolderItself };
 struct Preparation {
   ToolCommand attrib;
   std::optional<ToolCommand> takeown;
   ToolCommand icacls;
 };
-Preparation preparation_commands(const std::string& path, bool is_dir, bool is_link);
+Preparation preparation_commands(const std::string& path, bool is_dir, bool is_link,
+                                 FolderReach reach = FolderReach::kWholeTree);
 
 // The delete attempts for a folder or a file, in the order they are tried. For a link to a
 // folder only `rd` without /s runs: it removes the link itself, where del would delete the

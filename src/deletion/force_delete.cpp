@@ -113,7 +113,11 @@ DeleteOutcome force_delete(std::string_view typed_path, const DeletionPlatform& 
 
   const bool is_dir = query_guarded(platform.is_dir, target);
   const bool is_link = query_guarded(platform.is_link, target);
-  const Preparation preparation = preparation_commands(target, is_dir, is_link);
+  // The links inside a folder go first, as links, so that no recursive run meets one; where
+  // the walk could not finish, the preparation stays on the folder itself.
+  const bool links_gone = is_dir && !is_link && query_guarded(platform.remove_links_inside, target);
+  const Preparation preparation = preparation_commands(
+      target, is_dir, is_link, links_gone ? FolderReach::kWholeTree : FolderReach::kFolderItself);
   std::vector<std::string> errors;
 
   const ToolResult attrib = run_guarded(platform, preparation.attrib);

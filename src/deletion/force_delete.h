@@ -24,6 +24,10 @@ struct DeletionPlatform {
   std::function<bool(const std::string&)> is_dir;
   // Left empty, nothing counts as a link.
   std::function<bool(const std::string&)> is_link;
+  // Before a folder target's preparation: removes every link inside the folder as a link, and
+  // answers whether every folder was listed and every link removed. Left empty (or false), the
+  // preparation stays on the folder itself.
+  std::function<bool(const std::string&)> remove_links_inside;
   // How paths read here; the queries and tools of the POSIX stand-ins set their own.
   PathSyntax syntax = PathSyntax::kWindows;
   // The processes holding the target (for a folder, anything inside it) open; asked only

@@ -1,11 +1,19 @@
 #include "deletion/file_queries.h"
 #include "deletion/force_delete.h"
+#include "deletion/link_walk.h"
 #include "deletion/tool_runner.h"
 
 namespace valmoro {
 
 DeletionPlatform native_platform() {
-  return {run_tool, path_exists, path_is_dir, path_is_link, native_path_syntax()};
+  DeletionPlatform platform;
+  platform.run_tool = run_tool;
+  platform.exists = path_exists;
+  platform.is_dir = path_is_dir;
+  platform.is_link = path_is_link;
+  platform.remove_links_inside = remove_links_inside;
+  platform.syntax = native_path_syntax();
+  return platform;
 }
 
 }  // namespace valmoro

@@ -1,6 +1,8 @@
 #pragma once
 // Windows-only tests act on real files: each gets a folder of its own on the confined drive
 // T: (scripts/wine-prefix.sh), and refuses to run where a Z: drive shows the whole machine.
+// Never put a Unix symbolic link that points out of T: into it: Wine 8 makes no Windows links,
+// shows a Unix one as a plain folder, and attrib /S or rd /s walks into it.
 
 #include <optional>
 #include <string>

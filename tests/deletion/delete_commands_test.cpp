@@ -42,7 +42,8 @@ TEST(DeleteCommandsTest, StrategiesByKindInOrder) {
 }
 
 // The preparation's argument lists by kind of target; a link is changed as a link and never
-// taken over, since takeown would take its destination.
+// taken over, since takeown would take its destination. A folder whose links the walk could not
+// all take out is prepared by itself alone; the reach means nothing for any other target.
 TEST(DeleteCommandsTest, PreparationByKind) {
   struct Case {
     const char* name;
@@ -51,6 +52,7 @@ TEST(DeleteCommandsTest, PreparationByKind) {
     ToolArgs attrib;
     std::optional<ToolArgs> takeown;
     ToolArgs icacls;
+    FolderReach reach = FolderReach::kWholeTree;
   };
   const std::string p = "C:\\d x";
   const Case cases[] = {
@@ -78,10 +80,31 @@ TEST(DeleteCommandsTest, PreparationByKind) {
        {"-R", "-S", "-H", p, "/L"},
        std::nullopt,
        {p, "/grant", "*S-1-5-32-544:F", "/L", "/C", "/Q"}},
+      {"folder, by itself",
+       true,
+       false,
+       {"-R", "-S", "-H", p},
+       ToolArgs{"/F", p, "/A"},
+       {p, "/grant", "*S-1-5-32-544:F", "/C", "/Q"},
+       FolderReach::kFolderItself},
+      {"file, by itself",
+       false,
+       false,
+       {"-R", "-S", "-H", p},
+       ToolArgs{"/F", p, "/A"},
+       {p, "/grant", "*S-1-5-32-544:F", "/C", "/Q"},
+       FolderReach::kFolderItself},
+      {"link to a folder, by itself",
+       true,
+       true,
+       {"-R", "-S", "-H", p, "/L"},
+       std::nullopt,
+       {p, "/grant", "*S-1-5-32-544:F", "/L", "/C", "/Q"},
+       FolderReach::kFolderItself},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Preparation prep = preparation_commands(p, c.is_dir, c.is_link);
+    const Preparation prep = preparation_commands(p, c.is_dir, c.is_link, c.reach);
     EXPECT_EQ(prep.attrib, (ToolCommand{"attrib", c.attrib, {}}));
     EXPECT_EQ(prep.icacls, (ToolCommand{"icacls", c.icacls, {}}));
     ASSERT_EQ(prep.takeown.has_value(), c.takeown.has_value());

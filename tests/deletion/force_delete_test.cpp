@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,68 @@ TEST(ForceDeleteTest, FolderOrFileIsDecidedBeforeTheFirstTool) {
     const DeleteOutcome outcome = force_delete(path, platform);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(script.runs, folder_at_first ? all_folder_runs() : all_file_runs());
+  }
+}
+
+// A folder target's links are taken out before its first tool. Only a walk that took them all
+// out lets the preparation recurse; otherwise the three tools act on the folder itself, and the
+// delete attempts and the message stay as they are.
+TEST(ForceDeleteTest, AFolderIsWalkedBeforeItsPreparationWhichRecursesOnlyAfterAFullWalk) {
+  const std::vector<ToolCommand> folder_itself = {
+      args("attrib", {"-R", "-S", "-H", "C:\\d"}),
+      args("takeown", {"/F", "C:\\d", "/A"}),
+      args("icacls", {"C:\\d", "/grant", "*S-1-5-32-544:F", "/C", "/Q"}),
+      text("/d /e:on /v:off /c rd /s /q \"C:\\d\""),
+      text("/d /e:on /v:off /c del /f /q /a \"C:\\d\" && rd /s /q \"C:\\d\""),
+  };
+  enum class Walk { kComplete, kIncomplete, kThrows, kMissing };
+  const struct {
+    const char* what;
+    Walk walk;
+    std::vector<ToolCommand> runs;
+  } cases[] = {
+      {"every link removed", Walk::kComplete, all_folder_runs()},
+      {"a folder not listed or a link left", Walk::kIncomplete, folder_itself},
+      {"a walk that throws", Walk::kThrows, folder_itself},
+      {"no walk at all", Walk::kMissing, folder_itself},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPlatform script;
+    script.folder = true;
+    script.walk_complete = c.walk == Walk::kComplete;
+    script.results[0] = {5, "", "拒绝访问。"};
+    DeletionPlatform platform = script.platform();
+    if (c.walk == Walk::kThrows) {
+      platform.remove_links_inside = [&script](const std::string& path) -> bool {
+        script.walked.emplace_back(path, script.runs.size());
+        throw std::runtime_error("walk broke");
+      };
+    } else if (c.walk == Walk::kMissing) {
+      platform.remove_links_inside = nullptr;
+    }
+    const DeleteOutcome outcome = force_delete("C:\\d", platform);
+    EXPECT_EQ(script.runs, c.runs);
+    if (c.walk != Walk::kMissing) {
+      EXPECT_EQ(script.walked, (std::vector<std::pair<std::string, std::size_t>>{{"C:\\d", 0}}));
+    }
+    EXPECT_EQ(outcome.msg, failure("C:\\d", "清除属性: 拒绝访问。\n[cmd del] 未知错误"));
+  }
+
+  // Neither a file nor a link is walked.
+  for (const bool folder_link : {false, true}) {
+    ScriptedPlatform script;
+    script.folder = folder_link;
+    DeletionPlatform platform = script.platform();
+    platform.is_link = [folder_link](const std::string&) { return folder_link; };
+    force_delete(folder_link ? "C:\\l" : "C:\\d\\f.txt", platform);
+    EXPECT_EQ(script.walked, (std::vector<std::pair<std::string, std::size_t>>{}));
+    const std::vector<ToolCommand> link_runs = {
+        args("attrib", {"-R", "-S", "-H", "C:\\l", "/L"}),
+        args("icacls", {"C:\\l", "/grant", "*S-1-5-32-544:F", "/L", "/C", "/Q"}),
+        text("/d /e:on /v:off /c rd /q \"C:\\l\""),
+    };
+    EXPECT_EQ(script.runs, folder_link ? link_runs : all_file_runs());
   }
 }
 

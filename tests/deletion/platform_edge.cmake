@@ -16,13 +16,16 @@ if(WIN32)
     fake_tool_win_test.cpp
     file_queries_win_test.cpp
     force_delete_wine_test.cpp
+    link_walk_win_test.cpp
     mixed_names_wine_test.cpp
     tool_runner_win_test.cpp)
   target_link_libraries(valmoro_win_platform_test
-    PRIVATE valmoro_confined_folder GTest::gtest_main valmoro_warnings)
+    PRIVATE valmoro_confined_folder hostile_support GTest::gtest_main valmoro_warnings)
   add_dependencies(valmoro_win_platform_test valmoro_win_probe valmoro_confined_fake)
 
-  # Links on T: for the query tests (Wine cannot create Windows links).
+  # Links on T: for the query tests (Wine cannot create Windows links). Wine shows a Unix
+  # symbolic link as a plain folder and rd /s walks into it: never put one that points out of
+  # the test's drive into that drive.
   set(_links ${VALMORO_WINE_ROOT}/t/links)
   add_test(NAME wine_links_setup COMMAND sh -c
     "rm -rf '${_links}' && mkdir -p '${_links}/real_dir' && : > '${_links}/real_file' && ln -s missing '${_links}/dangling' && ln -s real_dir '${_links}/to_dir' && ln -s real_file '${_links}/to_file'")

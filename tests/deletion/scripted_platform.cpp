@@ -22,6 +22,10 @@ DeletionPlatform ScriptedPlatform::platform() {
     queried.push_back(path);
     return present && folder;
   };
+  p.remove_links_inside = [this](const std::string& path) {
+    walked.emplace_back(path, runs.size());
+    return walk_complete;
+  };
   p.syntax = syntax;
   return p;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deletion/force_delete.h"
@@ -18,10 +19,13 @@ struct ScriptedPlatform {
   std::map<std::size_t, ToolResult> results;  // by run index, from 0; default: exit 0, silent
   std::optional<std::size_t> gone_after_run;  // the path vanishes after this run
   bool throw_from_runner = false;
+  bool walk_complete = true;  // what the walk of a folder's links answers
   PathSyntax syntax = PathSyntax::kWindows;
 
   std::vector<ToolCommand> runs;
   std::vector<std::string> queried;
+  // Each walk of a folder's links: its path, and how many runs had started before it.
+  std::vector<std::pair<std::string, std::size_t>> walked;
 
   DeletionPlatform platform();
 };

@@ -7,8 +7,10 @@
 #include <utf8.h>
 
 #include "deletion/force_delete.h"
+#include "deletion/link_walk.h"
 #include "fake_tools.h"
 #include "sandbox_snapshot.h"
+#include "without_dac_override.h"
 
 namespace valmoro::test {
 namespace {
@@ -191,52 +193,102 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileLinks, ::testing::ValuesIn(kLinks),
                            return std::string(info.param.id);
                          });
 
-// What runs today for a folder that holds a symbolic link and a junction (natively both are
-// symbolic links; the junction's target is absolute, as a junction's always is), whose
-// destinations lie outside the sandbox. The fakes record each link a recursive preparation run
-// meets as reaching its destination, which is the reading the tools' documentation leaves
-// open; rd /s removes the links without entering them, as RemoveDirectory removes a link
-// itself. A change to the sequence that keeps the runs off the links fails here on purpose.
-TEST(LinksInsideAFolder, TodaysRunsAndWhatTheirDestinationsSaw) {
+// A folder target that holds links. The walk takes them out as links before the preparation,
+// so no recursive run meets one; the fakes record each link a recursive run meets as reaching
+// its destination, which is the reading the tools' documentation leaves open. The destinations
+// lie outside the sandbox (a fake that acted there would be refused and recorded) and are
+// compared byte for byte. A folder that cannot be listed is of mode 000 and walked where root's
+// override of permissions does not reach; the links in it stay for rd /s, and the preparation
+// acts on the target alone.
+struct TreeCase {
+  const char* id;
+  const char* label;
+  std::function<void(const fs::path& tree, const fs::path& outside)> arrange;
+  bool listable = true;
+};
+
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.label; }
+
+const TreeCase kTrees[] = {
+    {"link_to_folder", "a link to a folder outside the target",
+     [](const fs::path& tree, const fs::path& outside) {
+       fs::create_directory_symlink(outside / "folder", tree / "link");
+     }},
+    {"link_to_file", "a link to a file outside",
+     [](const fs::path& tree, const fs::path&) {
+       fs::create_symlink("../../../destination/file.txt", tree / "sub" / "link");
+     }},
+    {"dangling_link", "a dangling link",
+     [](const fs::path& tree, const fs::path& outside) {
+       fs::create_directory_symlink(outside / "missing", tree / "link");
+     }},
+    {"two_levels_down", "a link two levels down",
+     [](const fs::path& tree, const fs::path& outside) {
+       make_folder_with_file(tree / "sub" / "deeper");
+       fs::create_directory_symlink(outside / "folder", tree / "sub" / "deeper" / "link");
+     }},
+    {"in_a_folder_not_listed", "a link inside a folder that cannot be listed",
+     [](const fs::path& tree, const fs::path& outside) {
+       make_folder_with_file(tree / "locked");
+       fs::create_directory_symlink(outside / "folder", tree / "locked" / "link");
+       fs::create_symlink(outside / "file.txt", tree / "listed link");
+       fs::permissions(tree / "locked", fs::perms::none);
+     },
+     false},
+};
+
+class LinksInsideAFolder : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(LinksInsideAFolder, GoBeforeThePreparationSoNoRecursiveRunMeetsOne) {
+  const TreeCase& c = GetParam();
+  RecordProperty("row", c.label);
+  RecordProperty("expected", c.listable ? "links removed first, recursive preparation"
+                                        : "preparation of the target alone");
   FakeTools fakes;
   const fs::path tree = fakes.work() / "tree";
+  const fs::path outside = fakes.root() / "destination";
   make_folder_with_file(tree / "sub");
-  const fs::path linked = fakes.root() / "linked";  // outside the sandbox
-  const fs::path joined = fakes.root() / "joined";
-  make_folder_with_file(linked);
-  make_folder_with_file(joined);
-  fs::create_directory_symlink("../../../linked", tree / "sub" / "link");
-  fs::create_directory_symlink(joined, tree / "junction");
-  const Snapshot linked_before = take_snapshot(linked);
-  const Snapshot joined_before = take_snapshot(joined);
+  make_folder_with_file(outside / "folder" / "sub");
+  make_file(outside / "file.txt");
+  c.arrange(tree, outside);
+  const Snapshot outside_before = take_snapshot(outside);
+  DeletionPlatform platform = native_platform();
+  if (!c.listable) {
+    platform.remove_links_inside = [](const std::string& path) {
+      bool complete = true;
+      run_without_dac_override([&] { complete = remove_links_inside(path); });
+      return complete;
+    };
+  }
 
-  const DeleteOutcome outcome = force_delete(tree.string());
+  const DeleteOutcome outcome = force_delete(tree.string(), platform);
 
   EXPECT_TRUE(outcome.ok) << outcome.msg;
   EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
-  const std::string t = tree.string();
-  EXPECT_EQ(fakes.calls(), (std::vector<std::string>{
-                               "attrib\t-R\t-S\t-H\t" + t + "\t/S\t/D",
-                               "takeown\t/F\t" + t + "\t/R\t/A\t/D\tY",
-                               "icacls\t" + t + "\t/grant\t*S-1-5-32-544:F\t/T\t/C\t/Q",
-                               "cmd\t/d /e:on /v:off /c rd /s /q \"" + t + "\"",
-                           }));
-  std::vector<std::string> expected_effects;
-  for (const char* tool : {"attrib", "takeown", "icacls"}) {
-    const std::string name = tool;
-    expected_effects.push_back(name + "\tprepared\t" + t);
-    expected_effects.push_back(name + "\treached through a link into " + joined.string() + "\t" +
-                               t + "/junction");
-    expected_effects.push_back(name + "\treached through a link into " + linked.string() + "\t" +
-                               t + "/sub/link");
-  }
-  expected_effects.push_back("cmd\trd /s removed\t" + t);
-  EXPECT_EQ(fakes.effects(), expected_effects);
-  // The destinations themselves: still there, byte for byte; nothing was refused.
-  EXPECT_EQ(differences(linked_before, take_snapshot(linked)), std::vector<std::string>{});
-  EXPECT_EQ(differences(joined_before, take_snapshot(joined)), std::vector<std::string>{});
+  for (const std::string& e : fakes.effects())
+    EXPECT_EQ(e.find("reached through a link"), std::string::npos) << e;
+  EXPECT_EQ(differences(outside_before, take_snapshot(outside)), std::vector<std::string>{});
   EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
+  const std::string t = tree.string();
+  const std::vector<std::string> recursive = {
+      "attrib\t-R\t-S\t-H\t" + t + "\t/S\t/D",
+      "takeown\t/F\t" + t + "\t/R\t/A\t/D\tY",
+      "icacls\t" + t + "\t/grant\t*S-1-5-32-544:F\t/T\t/C\t/Q",
+      "cmd\t/d /e:on /v:off /c rd /s /q \"" + t + "\"",
+  };
+  const std::vector<std::string> target_alone = {
+      "attrib\t-R\t-S\t-H\t" + t,
+      "takeown\t/F\t" + t + "\t/A",
+      "icacls\t" + t + "\t/grant\t*S-1-5-32-544:F\t/C\t/Q",
+      "cmd\t/d /e:on /v:off /c rd /s /q \"" + t + "\"",
+  };
+  EXPECT_EQ(fakes.calls(), c.listable ? recursive : target_alone);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, LinksInsideAFolder, ::testing::ValuesIn(kTrees),
+                         [](const ::testing::TestParamInfo<TreeCase>& info) {
+                           return std::string(info.param.id);
+                         });
 
 }  // namespace
 }  // namespace valmoro::test
