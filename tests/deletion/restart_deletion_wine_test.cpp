@@ -15,91 +15,30 @@
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
 #include "deletion/restart_deletion.h"
+#include "pending_renames_win.h"
 
 namespace valmoro {
 namespace {
 
 using test::ConfinedFolder;
-
-const wchar_t* const kSessionManager = L"System\\CurrentControlSet\\Control\\Session Manager";
-const wchar_t* const kPending = L"PendingFileRenameOperations";
-
-// The value's bytes as they stand; nothing when there is no value.
-std::optional<std::wstring> pending_value() {
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  DWORD size = 0;
-  std::optional<std::wstring> value;
-  if (RegQueryValueExW(key, kPending, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
-    std::wstring data(size / sizeof(wchar_t), L'\0');
-    if (RegQueryValueExW(key, kPending, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
-                         &size) == ERROR_SUCCESS) {
-      data.resize(size / sizeof(wchar_t));
-      value = data;
-    }
-  }
-  RegCloseKey(key);
-  return value;
-}
-
-void restore_pending_value(const std::optional<std::wstring>& value) {
-  HKEY key;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key),
-            ERROR_SUCCESS);
-  if (value) {
-    RegSetValueExW(key, kPending, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(value->data()),
-                   static_cast<DWORD>(value->size() * sizeof(wchar_t)));
-  } else {
-    RegDeleteValueW(key, kPending);
-  }
-  RegCloseKey(key);
-}
-
-// The operations in order, each a source and a target as the system reads them: a source,
-// its NUL, the new name (empty for a deletion) and its NUL, until an empty source.
-struct Operation {
-  std::string source;
-  std::string target;
-  bool operator==(const Operation&) const = default;
-};
-
-std::vector<Operation> operations(const std::optional<std::wstring>& value) {
-  std::vector<Operation> list;
-  if (!value) return list;
-  const std::wstring& data = *value;
-  std::size_t at = 0;
-  auto next = [&]() {
-    const std::size_t end = std::min(data.find(L'\0', at), data.size());
-    std::wstring text = data.substr(at, end - at);
-    at = end + 1;
-    return from_wide(text);
-  };
-  while (at < data.size() && data[at] != L'\0') {
-    std::string source = next();
-    std::string target = at < data.size() ? next() : std::string();
-    list.push_back({source, target});
-  }
-  return list;
-}
+using test::PendingRename;
 
 // The operations this test added, after those that were there.
-std::vector<Operation> added_since(const std::vector<Operation>& before) {
-  std::vector<Operation> now = operations(pending_value());
+std::vector<PendingRename> added_since(const std::vector<PendingRename>& before) {
+  std::vector<PendingRename> now = test::pending_renames();
   EXPECT_GE(now.size(), before.size());
   EXPECT_TRUE(std::equal(before.begin(), before.end(), now.begin()));
   now.erase(now.begin(), now.begin() + std::min(before.size(), now.size()));
   return now;
 }
 
-Operation deletion_of(const std::string& path) { return {"\\??\\" + path, ""}; }
+PendingRename deletion_of(const std::string& path) { return {"\\??\\" + path, ""}; }
 
 class RestartDeletionWine : public ::testing::Test {
  protected:
-  RestartDeletionWine() : folder_("restart"), saved_(pending_value()) {}
+  RestartDeletionWine() : folder_("restart"), saved_(test::pending_renames_value()) {}
   ~RestartDeletionWine() override {
-    restore_pending_value(saved_);
+    EXPECT_TRUE(test::restore_pending_renames_value(saved_));
     // The folder's own clean-up knows only plain names.
     for (const std::string& path : extended_files_) DeleteFileW(to_wide(path).c_str());
   }
@@ -118,11 +57,11 @@ TEST_F(RestartDeletionWine, AFileIsWrittenAsItsNtPath) {
   ASSERT_TRUE(can_delete_at_restart());
   const std::string file = folder_.path() + "\\locked 文件.txt";
   make_file(file);
-  const std::vector<Operation> before = operations(saved_);
+  const std::vector<PendingRename> before = test::pending_renames(saved_);
   const RestartSchedule schedule = schedule_restart_deletion(file, false);
   EXPECT_TRUE(schedule.ok) << schedule.error;
   EXPECT_EQ(schedule.scheduled, 1u);
-  EXPECT_EQ(added_since(before), std::vector<Operation>{deletion_of(file)});
+  EXPECT_EQ(added_since(before), std::vector<PendingRename>{deletion_of(file)});
   EXPECT_TRUE(std::filesystem::exists(to_wide(file)));  // nothing goes before the restart
 }
 
@@ -139,14 +78,14 @@ TEST_F(RestartDeletionWine, AFolderGoesEntryByEntryDeepestFirstAndItselfLast) {
   const std::string dotted = "\\\\?\\" + tree + "\\尾点.";
   make_file(dotted);
   extended_files_.push_back(dotted);
-  const std::vector<Operation> before = operations(saved_);
+  const std::vector<PendingRename> before = test::pending_renames(saved_);
   const RestartSchedule schedule = schedule_restart_deletion(tree, true);
   EXPECT_TRUE(schedule.ok) << schedule.error;
   EXPECT_EQ(schedule.scheduled, 7u);
 
-  const std::vector<Operation> added = added_since(before);
+  const std::vector<PendingRename> added = added_since(before);
   std::vector<std::string> sources;
-  for (const Operation& op : added) {
+  for (const PendingRename& op : added) {
     EXPECT_EQ(op.target, "") << op.source;
     sources.push_back(op.source);
   }
@@ -176,13 +115,13 @@ TEST_F(RestartDeletionWine, AFolderGoesEntryByEntryDeepestFirstAndItselfLast) {
 // target is not written, since it would not be empty at the restart.
 TEST_F(RestartDeletionWine, AFolderThatCannotBeListedStopsWithTheSystemsMessage) {
   const std::string missing = folder_.path() + "\\gone";
-  const std::vector<Operation> before = operations(saved_);
+  const std::vector<PendingRename> before = test::pending_renames(saved_);
   const RestartSchedule schedule = schedule_restart_deletion(missing, true);
   EXPECT_FALSE(schedule.ok);
   EXPECT_EQ(schedule.scheduled, 0u);
   EXPECT_EQ(schedule.error, system_message(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(schedule.error.empty());
-  EXPECT_EQ(added_since(before), std::vector<Operation>{});
+  EXPECT_EQ(added_since(before), std::vector<PendingRename>{});
 }
 
 }  // namespace
