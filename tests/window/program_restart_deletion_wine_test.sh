@@ -23,6 +23,10 @@ exe=$(realpath "$2")
 probe=$(realpath "$3")
 holder=$(realpath "$4")
 pending_probe=$(realpath "$5")
+# Wine carries out the pending operations whenever a session of the prefix starts: this test
+# begins in a session of its own, with nothing pending, and ends it.
+bash "$wine_prefix" stop "$root"
+trap 'end_test; bash "$wine_prefix" stop "$root"' EXIT
 bash "$wine_prefix" ensure "$root"
 export DISPLAY
 DISPLAY=$(cat "$root/display")
@@ -47,6 +51,18 @@ made+=("$work" "$shot")
 # The operations pending for the next start, one a line: source, tab, new name.
 pending() { bash "$wine_prefix" run "$root" "$pending_probe" 2>/dev/null | tr -d '\r'; }
 
+# The pending operations once they differ from `earlier` (the window schedules after its box
+# has gone), or as they are after 15 s.
+pending_after() {
+  local earlier=$1 now
+  for _ in $(seq 30); do
+    now=$(pending)
+    [ "$now" != "$earlier" ] && break
+    sleep 0.5
+  done
+  printf '%s' "$now"
+}
+
 bash "$wine_prefix" run "$root" "$holder" "$win_work\\held.ready" "$win_work\\locked.txt" \
   "$win_work\\folder\\inner.txt" >/dev/null 2>&1 &
 started+=($!)
@@ -64,6 +80,7 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Valmoro v2\.0$'
 [ -n "$window" ] || fail "no window"
 sleep 2 # Tk draws the widgets after the window is mapped
 before=$(pending)
+[ -z "$before" ] || fail "operations pending before the test: $before"
 
 # Types the path into the field and presses the delete button, at their spots in the 560x420
 # window, answers the confirmation yes, waits for the red outcome and prints the question
@@ -76,22 +93,14 @@ delete_in_use() {
   xdotool type --delay 10 "$typed"
   xdotool mousemove --window "$window" 280 223 click 1
   box_text 确认删除 >/dev/null
-  answer 确认删除 Return
+  answer 确认删除 yes
   box_text 重启时删除
 }
 
-# Keys for a box. Tk gives the focus back to the window behind a closed box a moment later,
-# which can take it from the next box: a click on the box's text first makes it the one.
+# Answers a box as its button does. Keys would go wherever the keyboard is, and Tk, giving it
+# back to the window behind a closed box a moment later, can take it from the next box.
 answer() {
-  local title=$1 box X Y WIDTH HEIGHT SCREEN WINDOW
-  shift
-  box=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
-  [ -n "$box" ] || fail "no window for the box $title"
-  sleep 0.3
-  eval "$(xdotool getwindowgeometry --shell "$box")"
-  xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT / 5)) click 1
-  sleep 0.3
-  xdotool key "$@"
+  bash "$wine_prefix" run "$root" "$probe" "$1" "$2" >/dev/null 2>&1 || fail "no box $1 to answer"
 }
 
 # The question, its line ends read as blanks: the path as typed, the holders' block when the
@@ -129,8 +138,9 @@ expect_question "$question" "$file"
 if [ -n "${VALMORO_SCREENSHOTS:-}" ]; then
   timeout 30 import -silent -window root "$VALMORO_SCREENSHOTS/screenshot-wine-restart-question.png"
 fi
-answer 重启时删除 Tab space # from yes, the default, to no
+answer 重启时删除 no
 wait_box_gone
+sleep 2 # a yes shows in the value well within this
 expect_outcome red
 [ "$(pending)" = "$before" ] || fail "no changed the pending operations: $(pending)"
 [ -e "$work/locked.txt" ] || fail "the file went although it is held"
@@ -139,12 +149,12 @@ echo "file, no: red, asked, nothing pending"
 # 2. The file again, answered yes.
 question=$(delete_in_use "$file")
 expect_question "$question" "$file"
-answer 重启时删除 Return
+answer 重启时删除 yes
 wait_box_gone
 expect_outcome red
 expected_file="\\??\\$file"$'\t'
-after_file=$(pending)
-[ "$after_file" = "$before${before:+$'\n'}$expected_file" ] ||
+after_file=$(pending_after "$before")
+[ "$after_file" = "$expected_file" ] ||
   fail "yes did not add the file alone: $after_file"
 echo "file, yes: red, $expected_file pending"
 
@@ -156,10 +166,10 @@ expect_question "$question" "$folder"
 [ -e "$work/folder/inner.txt" ] || fail "the held file inside the folder went"
 left_inside=$(cd "$work/folder" && for entry in *; do printf '%s\n' "\\??\\$folder\\$entry"$'\t'; done |
   sort)
-answer 重启时删除 Return
+answer 重启时删除 yes
 wait_box_gone
 expect_outcome red
-after_folder=$(pending)
+after_folder=$(pending_after "$after_file")
 added=${after_folder#"$after_file"$'\n'}
 [ "$added" != "$after_folder" ] || fail "the earlier operations changed: $after_folder"
 [ "$(tail -n 1 <<<"$added")" = "\\??\\$folder"$'\t' ] || fail "the folder is not last: $added"
@@ -180,5 +190,4 @@ timeout 120 bash "$wine_prefix" run "$root" 'C:\windows\system32\wineboot.exe' -
   fail "a file beside the targets went too"
 left=$(pending)
 [ -z "$left" ] || fail "operations left after the restart: $left"
-bash "$wine_prefix" stop "$root"
 echo "PASS: the restart removed both targets, kept what lies beside them, cleared the value"
