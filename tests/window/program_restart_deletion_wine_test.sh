@@ -10,8 +10,8 @@
 #     (wineboot -r): both targets are gone, the files beside them stay, and the value is
 #     cleared.
 # The restart runs the prefix's pending operations, so no other test may share this prefix
-# while it runs (ctest: RESOURCE_LOCK). With VALMORO_SCREENSHOTS=<folder> it saves the screen
-# with the question as screenshot-wine-restart-question.png.
+# while it runs (ctest: RESOURCE_LOCK). With VALMORO_SCREENSHOTS=<folder> it saves the window
+# with the question over it as screenshot-wine-restart-question.png.
 # Usage: program_restart_deletion_wine_test.sh <wine-root> <valmoro.exe> <box-probe>
 #        <hold_files.exe> <pending_renames_probe.exe>
 set -euo pipefail
@@ -136,7 +136,7 @@ file="$win_work\\locked.txt"
 question=$(delete_in_use "$file")
 expect_question "$question" "$file"
 if [ -n "${VALMORO_SCREENSHOTS:-}" ]; then
-  timeout 30 import -silent -window root "$VALMORO_SCREENSHOTS/screenshot-wine-restart-question.png"
+  capture "$VALMORO_SCREENSHOTS/screenshot-wine-restart-question.png"
 fi
 answer 重启时删除 no
 wait_box_gone
