@@ -10,6 +10,9 @@
 #   scripts/screenshot.sh wine-150            the shipped exe at 150 % while its test walks the
 #                                             user path: docs/screenshot-wine-150.png (just
 #                                             opened) and docs/screenshot-wine-150-deleted.png
+#   scripts/screenshot.sh wine-restart        the shipped exe while its test deletes a file in
+#                                             use: docs/screenshot-wine-restart-question.png
+#                                             (the question about deleting at the next restart)
 #   scripts/screenshot.sh                     all of them
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,20 +77,33 @@ wine_150() {
     "$build/tests/startup/message_box_probe.exe"
 }
 
+wine_restart() {
+  local build=build/windows
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows --target valmoro message_box_probe hold_files \
+    pending_renames_probe
+  VALMORO_SCREENSHOTS=$PWD/docs bash tests/window/program_restart_deletion_wine_test.sh \
+    "$build/wine-restart" "$build/src/startup/valmoro.exe" \
+    "$build/tests/startup/message_box_probe.exe" "$build/tests/fixtures/hold_files.exe" \
+    "$build/tests/deletion/pending_renames_probe.exe"
+}
+
 case "${1:-all}" in
   linux) linux "${2:-}" ;;
   linux-on-display) capture_of "$2" build/linux/src/startup/valmoro ;;
   wine) wine_run "${2:-docs/screenshot-wine.png}" ;;
   wine-drop) wine_drop "${2:-}" ;;
   wine-150) wine_150 ;;
+  wine-restart) wine_restart ;;
   all)
     linux
     wine_run docs/screenshot-wine.png
     wine_drop
     wine_150
+    wine_restart
     ;;
   *)
-    sed -n '2,14p' "$0" >&2
+    sed -n '2,17p' "$0" >&2
     exit 2
     ;;
 esac

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/command_line.h"
+#include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
 #include "deletion/tool_runner_parts.h"
@@ -65,19 +66,6 @@ std::wstring child_environment(const ToolCommand& command) {
   }
   block.push_back(L'\0');
   return block;
-}
-
-std::string error_text(DWORD error) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text = n > 0 ? from_wide(std::wstring_view(buffer, n)) : std::string();
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-    text.pop_back();
-  }
-  return text.empty() ? "error " + std::to_string(error) : text;
 }
 
 // The ANSI code page's bytes as UTF-8, piece by piece. A double-byte character that two
@@ -189,7 +177,7 @@ ToolResult run_tool_from(const std::string& folder, const ToolCommand& command) 
   Pipe out;
   Pipe err;
   if (!make_pipe(out) || !make_pipe(err)) {
-    return not_started(command.program, error_text(GetLastError()));
+    return not_started(command.program, system_message(GetLastError()));
   }
   Handle in = inheritable_stdin();
 
@@ -211,7 +199,7 @@ ToolResult run_tool_from(const std::string& folder, const ToolCommand& command) 
   err.write.reset();
   in.reset();
   if (!started) {
-    return not_started(command.program, from_wide(exe) + ": " + error_text(start_error));
+    return not_started(command.program, from_wide(exe) + ": " + system_message(start_error));
   }
   Handle process_handle(process.hProcess);
   Handle thread_handle(process.hThread);

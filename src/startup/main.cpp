@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "deletion/force_delete.h"
+#include "deletion/restart_deletion.h"
 #include "startup/elevation.h"
 #include "startup/relaunch.h"
 #include "startup/startup_failure.h"
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
     const bool has_dnd = valmoro::probe_dnd(root.interp());
     valmoro::App app(
         root, has_dnd, valmoro::tk_dialogs(root),
-        [](std::string_view path) { return valmoro::force_delete(path); }, valmoro::is_admin);
+        [](std::string_view path) { return valmoro::force_delete(path); }, valmoro::is_admin,
+        valmoro::native_restart_deletion());
     root.main_loop();
   } catch (const std::exception& e) {
     // Without this the user would see nothing at all happen.

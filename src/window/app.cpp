@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "deletion/holder_text.h"
 #include "deletion/trim.h"
 #include "window/clean_dnd_path.h"
 #include "window/layout_scale.h"
@@ -26,12 +27,13 @@ TclObj bold_font(int points) { return tcl_list({"Microsoft YaHei", points, "bold
 }  // namespace
 
 App::App(TkRoot& root, bool has_dnd, AppDialogs dialogs, Deleter deleter,
-         std::function<bool()> admin_check)
+         std::function<bool()> admin_check, RestartDeletion restart)
     : root(root),
       has_dnd_(has_dnd),
       dialogs_(std::move(dialogs)),
       deleter_(std::move(deleter)),
-      admin_check_(std::move(admin_check)) {
+      admin_check_(std::move(admin_check)),
+      restart_(std::move(restart)) {
   root.call({"wm", "title", ".", "Valmoro v2.0"});
   root.call({"wm", "resizable", ".", 0, 0});
   root.call({"update", "idletasks"});
@@ -172,8 +174,42 @@ void App::do_delete() {
       outcome = {false, "删除过程出错: 未知错误"};
     }
     show_outcome(outcome);
+    try {
+      offer_restart_deletion(path, outcome);
+    } catch (...) {
+      // The outcome is shown; an offer that breaks down adds nothing to it.
+    }
   }
   if (outcome.ok) root.set_var(entry_var, "");
+}
+
+// Only a target that survived every attempt is offered, and only while it is still there:
+// a success, a path not found and one the guard rails refuse carry no surviving target.
+void App::offer_restart_deletion(const std::string& typed_path, const DeleteOutcome& outcome) {
+  const std::string& target = outcome.surviving_target;
+  if (target.empty() || !restart_.available || !restart_.still_there || !restart_.schedule) return;
+  if (!restart_.available() || !restart_.still_there(target)) return;
+  // The result area shows five lines, so a list of holders below the causes is out of
+  // sight; the question is where the user reads who holds the target.
+  std::string question = "现在无法删除:\n\n" + typed_path + "\n\n";
+  if (!outcome.holders.empty()) question += holder_lines(outcome.holders) + "\n\n";
+  question += "是否在下次重启电脑时删除它？";
+  if (!dialogs_.ask_yes_no("重启时删除", question)) return;
+
+  RestartSchedule schedule;
+  try {
+    schedule = restart_.schedule(target, outcome.surviving_is_dir);
+  } catch (const std::exception& e) {
+    schedule = {false, 0, e.what()};
+  } catch (...) {
+    schedule = {false, 0, "未知错误"};
+  }
+  if (schedule.ok) {
+    append_result("\n\n已安排在下次重启电脑时删除。");
+  } else {
+    append_result("\n\n无法安排重启时删除:\n" + schedule.error + "\n已安排 " +
+                  std::to_string(schedule.scheduled) + " 项，其余未安排。");
+  }
 }
 
 void App::show_outcome(const DeleteOutcome& outcome) {
@@ -182,6 +218,14 @@ void App::show_outcome(const DeleteOutcome& outcome) {
   root.call({result_text, "insert", "1.0", outcome.msg});
   root.call({result_text, "tag", "add", "all", "1.0", "end"});
   root.call({result_text, "tag", "configure", "all", "-foreground", outcome.ok ? "green" : "red"});
+  root.call({result_text, "configure", "-state", "disabled"});
+}
+
+// Added to the outcome in its colour: the outcome itself stands.
+void App::append_result(const std::string& text) {
+  root.call({result_text, "configure", "-state", "normal"});
+  root.call({result_text, "insert", "end-1c", text});
+  root.call({result_text, "tag", "add", "all", "1.0", "end"});
   root.call({result_text, "configure", "-state", "disabled"});
 }
 

@@ -41,3 +41,23 @@ if(WIN32)
             ${CMAKE_BINARY_DIR}/wine-guard)
   set_tests_properties(WinePrefix.RefusesAPrefixThatReachesOutside PROPERTIES TIMEOUT 300)
 endif()
+
+if(WIN32)
+  # The deletion at the next restart writes into the prefix's registry: a prefix of its own,
+  # shared only with the program's own test of it (tests/window), never at the same time.
+  set(VALMORO_RESTART_WINE_ROOT ${CMAKE_BINARY_DIR}/wine-restart)
+  set(VALMORO_RESTART_WINE_ROOT ${VALMORO_RESTART_WINE_ROOT} PARENT_SCOPE)
+  # What the system will do at its next start, for this test and the program's (its probe).
+  add_library(valmoro_pending_renames STATIC pending_renames_win.cpp)
+  target_include_directories(valmoro_pending_renames PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(valmoro_pending_renames PUBLIC valmoro_base PRIVATE valmoro_warnings)
+  add_executable(pending_renames_probe pending_renames_probe_win.cpp)
+  target_link_libraries(pending_renames_probe PRIVATE valmoro_pending_renames valmoro_warnings)
+  add_executable(restart_deletion_wine_test restart_deletion_wine_test.cpp)
+  target_link_libraries(restart_deletion_wine_test
+    PRIVATE valmoro_confined_folder valmoro_pending_renames GTest::gtest_main valmoro_warnings)
+  set(_prefix ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh)
+  add_test(NAME RestartDeletionWine COMMAND sh -c
+    "bash '${_prefix}' run '${VALMORO_RESTART_WINE_ROOT}' '$<TARGET_FILE:restart_deletion_wine_test>'; rc=$?; bash '${_prefix}' stop '${VALMORO_RESTART_WINE_ROOT}'; exit $rc")
+  set_tests_properties(RestartDeletionWine PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine-restart-prefix)
+endif()

@@ -1,7 +1,12 @@
 // Reads the message boxes on the Wine desktop, for the start-up failure test: prints one line
 // per visible box, its title, a tab and its message text, in UTF-8, and exits 0; exits 1 when
 // there is none.
+//   message_box_probe <title> yes|no
+// answers the visible box of that title as its button would, whichever window has the
+// keyboard; exits 1 when there is no such box.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -43,9 +48,38 @@ BOOL CALLBACK print_box(HWND window, LPARAM found) {
   return TRUE;
 }
 
+struct Answer {
+  std::wstring title;
+  WORD button;
+  bool found = false;
+};
+
+BOOL CALLBACK answer_box(HWND window, LPARAM into) {
+  auto& answer = *reinterpret_cast<Answer*>(into);
+  wchar_t klass[64];
+  if (!IsWindowVisible(window) || GetClassNameW(window, klass, 64) == 0 ||
+      std::wstring(klass) != L"#32770" || text_of(window) != answer.title) {
+    return TRUE;
+  }
+  // What the button itself sends its dialog when clicked.
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(answer.button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(window, answer.button)));
+  answer.found = true;
+  return FALSE;
+}
+
 }  // namespace
 
 int main() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv != nullptr && argc == 3) {
+    const std::wstring choice = argv[2];
+    if (choice != L"yes" && choice != L"no") return 2;
+    Answer answer{argv[1], static_cast<WORD>(choice == L"yes" ? IDYES : IDNO)};
+    EnumWindows(answer_box, reinterpret_cast<LPARAM>(&answer));
+    return answer.found ? 0 : 1;
+  }
   bool found = false;
   EnumWindows(print_box, reinterpret_cast<LPARAM>(&found));
   return found ? 0 : 1;

@@ -20,7 +20,10 @@ void AppTest::build_with(Deleter deleter, bool admin) {
   };
   dialogs.ask_yes_no = [this](const std::string& title, const std::string& message) {
     questions.push_back({title, message});
-    return answer_yes;
+    if (answers.empty()) return answer_yes;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
   };
   dialogs.choose_file = [this](const std::string& title) {
     dialog_titles.push_back(title);
@@ -31,8 +34,8 @@ void AppTest::build_with(Deleter deleter, bool admin) {
     return folder_choice;
   };
   // Drops as far as this process's probe has decided: only the drop tests probe first.
-  app = std::make_unique<App>(root, HAS_DND, std::move(dialogs), std::move(deleter),
-                              [admin] { return admin; });
+  app = std::make_unique<App>(
+      root, HAS_DND, std::move(dialogs), std::move(deleter), [admin] { return admin; }, restart);
   tk({"update"});
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,12 +36,14 @@ class AppTest : public ::testing::Test {
   std::vector<Box> warnings;
   std::vector<Box> questions;
   bool answer_yes = true;
+  std::deque<bool> answers;  // taken first, one per question; answer_yes once they run out
   std::vector<std::string> dialog_titles;
   std::optional<std::string> file_choice;
   std::optional<std::string> folder_choice;
 
   std::vector<std::string> deleted;  // every path the scripted deleter was given
   DeleteOutcome next_outcome{true, "删除成功！"};
+  RestartDeletion restart;  // what build() gives the App; left empty, nothing is offered
 };
 
 }  // namespace valmoro::test

@@ -6,6 +6,7 @@
 
 #include "app_fixture.h"
 #include "deletion/force_delete.h"
+#include "deletion/restart_deletion.h"
 #include "fake_tools.h"
 
 namespace valmoro::test {
@@ -52,6 +53,29 @@ TEST_F(AppRealDeletionTest, TclSyntaxInANameIsDeletedAsText) {
   EXPECT_FALSE(fs::exists(before / "pwned"));
   EXPECT_TRUE(fs::exists(fakes.work()));
   EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
+}
+
+// The workbench has no deletion at the next restart: with the platform's own, a target that
+// survives every attempt is reported in red and nothing more is asked.
+class AppWorkbenchRestartTest : public AppTest {
+ protected:
+  FakeTools fakes;
+};
+
+TEST_F(AppWorkbenchRestartTest, ASurvivingTargetIsNotOfferedForTheNextRestartHere) {
+  restart = native_restart_deletion();
+  build_with([](std::string_view path) { return force_delete(path); });
+  fakes.plan_every_tool(FakePlan::idle());
+  const fs::path target = fakes.work() / "locked.txt";
+  std::ofstream(target) << "x";
+  set_field(target.string());
+  press_delete();
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_EQ(result().rfind("删除失败！", 0), 0u) << result();
+  EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "red");
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].title, "确认删除");
+  EXPECT_FALSE(delete_button_disabled());
 }
 
 }  // namespace

@@ -32,59 +32,6 @@ shot=$root/shot-$$.png
 
 made+=("$work" "$shot")
 
-# The window's content area on the screen: sets left, top, width, height.
-window_area() {
-  local geometry
-  geometry=$(xdotool getwindowgeometry --shell "$window")
-  left=$(sed -n 's/^X=//p' <<<"$geometry")
-  top=$(sed -n 's/^Y=//p' <<<"$geometry")
-  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-  height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-}
-
-# A picture of the window, taken from the screen (capturing a Wine window by its id can hang).
-capture() {
-  window_area
-  timeout 30 import -silent -window root -crop "${width}x${height}+${left}+${top}" +repage "$1"
-}
-
-# Counts of green and of red text pixels in the result area (the band from 60 % to 90 % of the
-# window's height; the green status line lies below it): prints "<green> <red>".
-result_colours() {
-  capture "$shot"
-  convert "$shot" -crop "${width}x$((height * 30 / 100))+0+$((height * 60 / 100))" +repage txt:- |
-    awk -F'[(),]' 'NR > 1 { r = $3 + 0; g = $4 + 0; b = $5 + 0
-      if (g > 100 && r < 60 && b < 60) green++
-      if (r > 150 && g < 60 && b < 60) red++ }
-      END { print green + 0, red + 0 }'
-}
-
-# Waits for the question box and prints its message text.
-question_text() {
-  local box
-  for _ in $(seq 100); do
-    box=$(bash "$wine_prefix" run "$root" "$probe" 2>/dev/null | grep '^确认删除'$'\t' || true)
-    [ -n "$box" ] && break
-    sleep 0.2
-  done
-  [ -n "$box" ] || fail "no question box"
-  printf '%s\n' "${box#*$'\t'}"
-}
-
-# Waits until the result area shows `colour` text and no other.
-expect_outcome() {
-  local colour=$1 green red
-  for _ in $(seq 50); do
-    read -r green red < <(result_colours)
-    case "$colour" in
-      green) [ "$green" -gt 0 ] && [ "$red" -eq 0 ] && return 0 ;;
-      red) [ "$red" -gt 0 ] && [ "$green" -eq 0 ] && return 0 ;;
-    esac
-    sleep 0.2
-  done
-  fail "the result area is not $colour (green $green, red $red pixels)"
-}
-
 bash "$wine_prefix" run "$root" "$exe" &
 started+=($!)
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Valmoro v2\.0$' | head -n 1)
@@ -105,7 +52,7 @@ typed="T:\\work\\$name\\missing.txt"
 xdotool key Tab
 xdotool type --delay 10 "$typed"
 xdotool key Tab Tab Tab space
-question=$(question_text)
+question=$(box_text 确认删除)
 case "$question" in
   *"$typed"*) ;;
   *) fail "the question does not show the typed path: $question" ;;
@@ -127,7 +74,7 @@ for _ in $(seq 50); do
 done
 sleep 0.5
 xdotool key Tab space
-question=$(question_text)
+question=$(box_text 确认删除)
 case "$question" in
   *"T:/work/$name/target"*) ;;  # Tk gives the chosen folder with forward slashes
   *) fail "the question does not show the chosen folder: $question" ;;

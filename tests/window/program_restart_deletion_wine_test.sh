@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The shipped program, unpacked from its zip, under a confined Wine prefix of its own: a file in
+# use, deleted at the next restart.
+#   - A helper (hold_files) keeps T:\work\<name>\locked.txt and folder\inner.txt open without
+#     FILE_SHARE_DELETE, as an editor does. Deleting either through the window gives red, and
+#     the question "重启时删除" shows the path as typed.
+#   - No: PendingFileRenameOperations stays as it was.
+#   - Yes: the file goes in; for the folder, what is left inside and then the folder itself.
+#   - The helper and the program are ended (wineserver -k) and the prefix restarted
+#     (wineboot -r): both targets are gone, the files beside them stay, and the value is
+#     cleared.
+# The restart runs the prefix's pending operations, so no other test may share this prefix
+# while it runs (ctest: RESOURCE_LOCK). With VALMORO_SCREENSHOTS=<folder> it saves the window
+# with the question over it as screenshot-wine-restart-question.png.
+# Usage: program_restart_deletion_wine_test.sh <wine-root> <valmoro.exe> <box-probe>
+#        <hold_files.exe> <pending_renames_probe.exe>
+set -euo pipefail
+source "$(dirname "$0")/../wine_program_steps.sh"
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+wine_prefix=$repo/scripts/wine-prefix.sh
+root=$(realpath -m "$1")
+exe=$(realpath "$2")
+probe=$(realpath "$3")
+holder=$(realpath "$4")
+pending_probe=$(realpath "$5")
+# Wine carries out the pending operations whenever a session of the prefix starts: this test
+# begins in a session of its own, with nothing pending, and ends it.
+bash "$wine_prefix" stop "$root"
+trap 'end_test; bash "$wine_prefix" stop "$root"' EXIT
+bash "$wine_prefix" ensure "$root"
+export DISPLAY
+DISPLAY=$(cat "$root/display")
+
+name=restart-$$
+work=$root/t/work/$name
+win_work="T:\\work\\$name"
+rm -rf "$work"
+mkdir -p "$work/folder"
+echo "locked" >"$work/locked.txt"
+echo "held inside" >"$work/folder/inner.txt"
+echo "not held" >"$work/folder/other.txt"
+echo "stays" >"$work/keep.txt"
+echo "stays too" >"$work/keep-folder.txt"
+shot=$root/shot-$$.png
+made+=("$work" "$shot")
+
+# The package, as a user gets it: the zip, unpacked on T:.
+(cd "$repo" && source scripts/windows-exe.sh && pack_windows_zip "$exe" "$work/zip") >/dev/null
+(cd "$work" && unzip -q zip/*.zip && mv valmoro-*-win64 package && rm -rf zip)
+
+# The operations pending for the next start, one a line: source, tab, new name.
+pending() { bash "$wine_prefix" run "$root" "$pending_probe" 2>/dev/null | tr -d '\r'; }
+
+# The pending operations once they differ from `earlier` (the window schedules after its box
+# has gone), or as they are after 15 s.
+pending_after() {
+  local earlier=$1 now
+  for _ in $(seq 30); do
+    now=$(pending)
+    [ "$now" != "$earlier" ] && break
+    sleep 0.5
+  done
+  printf '%s' "$now"
+}
+
+bash "$wine_prefix" run "$root" "$holder" "$win_work\\held.ready" "$win_work\\locked.txt" \
+  "$win_work\\folder\\inner.txt" >/dev/null 2>&1 &
+started+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/held.ready" ] && break
+  sleep 0.2
+done
+[ -s "$work/held.ready" ] || fail "the helper holds nothing"
+holder_pid=$(cat "$work/held.ready")
+rm -f "$work/held.ready"
+
+bash "$wine_prefix" run "$root" "$win_work\\package\\valmoro.exe" >/dev/null 2>&1 &
+started+=($!)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Valmoro v2\.0$' | head -n 1)
+[ -n "$window" ] || fail "no window"
+sleep 2 # Tk draws the widgets after the window is mapped
+before=$(pending)
+[ -z "$before" ] || fail "operations pending before the test: $before"
+
+# Types the path into the field and presses the delete button, at their spots in the 560x420
+# window, answers the confirmation yes, waits for the red outcome and prints the question
+# that follows it.
+delete_in_use() {
+  local typed=$1
+  xdotool mousemove --window "$window" 200 185 click 1
+  sleep 0.2
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 10 "$typed"
+  xdotool mousemove --window "$window" 280 223 click 1
+  box_text 确认删除 >/dev/null
+  answer 确认删除 yes
+  box_text 重启时删除
+}
+
+# Answers a box as its button does. Keys would go wherever the keyboard is, and Tk, giving it
+# back to the window behind a closed box a moment later, can take it from the next box.
+answer() {
+  bash "$wine_prefix" run "$root" "$probe" "$1" "$2" >/dev/null 2>&1 || fail "no box $1 to answer"
+}
+
+# The question, its line ends read as blanks: the path as typed, the holders' block when the
+# lookup found them (it names the helper), and the question.
+expect_question() {
+  local question=$1 typed=$2 text
+  text=$(tr -s ' ' <<<"$question")
+  case "$text" in
+    "现在无法删除: $typed 是否在下次重启电脑时删除它？") ;;
+    "现在无法删除: $typed 正在使用它的程序: "*" 是否在下次重启电脑时删除它？")
+      case "$text" in
+        *"hold_files.exe（进程 $holder_pid）"*) ;;
+        *) fail "the question does not name the helper (process $holder_pid): $question" ;;
+      esac
+      ;;
+    *) fail "the question is not about $typed: $question" ;;
+  esac
+}
+
+wait_box_gone() {
+  for _ in $(seq 50); do
+    if ! bash "$wine_prefix" run "$root" "$probe" >/dev/null 2>&1; then
+      sleep 0.5 # the window takes the keyboard and pointer back
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the box stays open"
+}
+
+# 1. The file, answered no: nothing is added.
+file="$win_work\\locked.txt"
+question=$(delete_in_use "$file")
+expect_question "$question" "$file"
+if [ -n "${VALMORO_SCREENSHOTS:-}" ]; then
+  capture "$VALMORO_SCREENSHOTS/screenshot-wine-restart-question.png"
+fi
+answer 重启时删除 no
+wait_box_gone
+sleep 2 # a yes shows in the value well within this
+expect_outcome red
+[ "$(pending)" = "$before" ] || fail "no changed the pending operations: $(pending)"
+[ -e "$work/locked.txt" ] || fail "the file went although it is held"
+echo "file, no: red, asked, nothing pending"
+
+# 2. The file again, answered yes.
+question=$(delete_in_use "$file")
+expect_question "$question" "$file"
+answer 重启时删除 yes
+wait_box_gone
+expect_outcome red
+expected_file="\\??\\$file"$'\t'
+after_file=$(pending_after "$before")
+[ "$after_file" = "$expected_file" ] ||
+  fail "yes did not add the file alone: $after_file"
+echo "file, yes: red, $expected_file pending"
+
+# 3. The folder, answered yes: what the delete attempts left inside goes in (the held file at
+#    least), then the folder itself, last.
+folder="$win_work\\folder"
+question=$(delete_in_use "$folder")
+expect_question "$question" "$folder"
+[ -e "$work/folder/inner.txt" ] || fail "the held file inside the folder went"
+left_inside=$(cd "$work/folder" && for entry in *; do printf '%s\n' "\\??\\$folder\\$entry"$'\t'; done |
+  sort)
+answer 重启时删除 yes
+wait_box_gone
+expect_outcome red
+after_folder=$(pending_after "$after_file")
+added=${after_folder#"$after_file"$'\n'}
+[ "$added" != "$after_folder" ] || fail "the earlier operations changed: $after_folder"
+[ "$(tail -n 1 <<<"$added")" = "\\??\\$folder"$'\t' ] || fail "the folder is not last: $added"
+[ "$(head -n -1 <<<"$added" | sort)" = "$left_inside" ] ||
+  fail "the entries before the folder are not what is left inside it: $added"
+echo "folder, yes: red, $(($(wc -l <<<"$added") - 1)) entries inside and then the folder pending"
+
+# 4. End the helper and the program, then restart the prefix: its pending operations run.
+bash "$wine_prefix" stop "$root"
+for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
+started=()
+[ -e "$work/locked.txt" ] && [ -e "$work/folder/inner.txt" ] || fail "gone before the restart"
+timeout 120 bash "$wine_prefix" run "$root" 'C:\windows\system32\wineboot.exe' -r \
+  >/dev/null 2>&1 </dev/null || fail "wineboot -r failed"
+[ ! -e "$work/locked.txt" ] || fail "the file is still there after the restart"
+[ ! -e "$work/folder" ] || fail "the folder is still there after the restart"
+[ -e "$work/keep.txt" ] && [ -e "$work/keep-folder.txt" ] && [ -e "$work/package/valmoro.exe" ] ||
+  fail "a file beside the targets went too"
+left=$(pending)
+[ -z "$left" ] || fail "operations left after the restart: $left"
+echo "PASS: the restart removed both targets, kept what lies beside them, cleared the value"
