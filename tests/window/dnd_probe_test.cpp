@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 
 // Where packages may be found, as the toolkit sees it: the interpreter's auto_path.
 enum class Shelf {
-  System,         // untouched: Debian's tkdnd is there
+  System,         // untouched: the program's own tkdnd is there
   Empty,          // nothing to find
-  BrokenLibrary,  // tkdnd's own scripts, but its shared library is not one
+  BrokenLibrary,  // tkdnd's own script, but the shared library it loads is not one
   BrokenIndex,    // an index whose load script fails
 };
 
@@ -29,13 +29,13 @@ fs::path make_shelf(Shelf shelf) {
   char templ[] = "/tmp/valmoro-dnd-probe-XXXXXX";
   const fs::path dir = mkdtemp(templ);
   if (shelf == Shelf::BrokenLibrary) {
-    const fs::path pkg = dir / "tkdnd2.6";
+    const fs::path pkg = dir / "tkdnd2.9.5";
     fs::create_directory(pkg);
-    for (const auto& entry : fs::directory_iterator("/usr/lib/tkdnd2.6")) {
-      if (entry.path().extension() == ".tcl")
-        fs::copy_file(entry.path(), pkg / entry.path().filename());
-    }
-    write(pkg / "libtkdnd2.6.so", "not a shared library\n");
+    fs::copy_file(fs::path(VALMORO_TKDND_LIBRARY) / "tkdnd.tcl", pkg / "tkdnd.tcl");
+    write(pkg / "libtkdnd2.9.5.so", "not a shared library\n");
+    write(pkg / "pkgIndex.tcl",
+          "package ifneeded tkdnd 2.9.5 \"[list source [file join $dir tkdnd.tcl]]\n"
+          "  [list load [file join $dir libtkdnd2.9.5.so] Tkdnd]\"\n");
   } else if (shelf == Shelf::BrokenIndex) {
     const fs::path pkg = dir / "tkdnd2.10";
     fs::create_directory(pkg);
@@ -60,7 +60,7 @@ int probe_with(Shelf shelf, bool expected) {
     return 1;
   }
   // Usable means loaded and working; missing means no trace of a half-loaded extension.
-  const std::string wanted = expected ? "1 2.6" : "0 {}";
+  const std::string wanted = expected ? "1 2.9.5" : "0 {}";
   if (leftovers != wanted) {
     std::fprintf(stderr, "namespace and version after the probe: %s\n", leftovers.c_str());
     return 1;
