@@ -87,6 +87,31 @@ Sources:
 9. NTFS junction point (Wikipedia), quoted in https://stackoverflow.com/questions/2003174/how-can-i-remove-a-windows-directory-without-following-junction-points
 """
 
+# Not generated: what the program refuses to load code from, and the tests that plant it.
+WHERE_CODE_COMES_FROM = """\
+## Where the program's code comes from
+
+The program runs elevated, and a portable copy sits where its user can write. What it
+refuses to load from there, and the Wine test that plants each thing
+(`ProgramAloneUnderWine.RunsAloneAndLoadsNoPlantedScript`, tests/window): the exe copied
+alone into an empty folder on T:, started once per case; each time the window opens, a
+dropped folder lands in the field and is deleted through the window, and no planted script
+leaves its witness.
+
+| planted | what Tcl would do with it | what the program does |
+|---|---|---|
+| `lib\\tcl8.6`, `lib\\tk8.6`, `lib\\tkdnd2.9.5`, `lib\\tcl8\\8.x` beside the exe and in the folder above it | look there for `init.tcl`, `tk.tcl`, packages and modules | reads Tcl's, Tk's and tkdnd's scripts from inside itself (root `/valmoro\\|/`); no disk path is on `auto_path` or the module path |
+| `TCL_LIBRARY`, `TK_LIBRARY` | take the script library (and encodings) from there | `tcl_library`, `tk_library` and the encoding search path are set first |
+| `TCLLIBPATH` | put it first on `auto_path` (a tkdnd 99.0 there would win) | `auto_path` is set before `init.tcl` runs, then holds only the embedded folders |
+| `TCL8_5_TM_PATH`, `TCL8_6_TM_PATH` | add them to the module path (a `msgcat` or `tkdnd` module there would be sourced) | the module path keeps only the embedded `tcl8\\8.x` folders |
+| `TKDND_DEBUG_LEVEL` | tkdnd turns its `#DBG` comments into code | the level is fixed at 0 by the embedded `pkgIndex.tcl` |
+
+tkdnd's native part is linked in as a static package, so there is no extension DLL to
+replace. Natively, `DndProbe` `PlantedOnTheEnvironmentIsNotTaken` (tests/window) plants a
+tkdnd 99.0 index and module on `TCLLIBPATH` and `TCL8_6_TM_PATH`: the probe loads the
+program's own tkdnd 2.9.5 and the planted one is never sourced.
+"""
+
 def win32_rewrites_and_guard_rails(w):
     """The rules of src/deletion/path_form.cpp and what the tools make of the extended form."""
     w("## Names Win32 rewrites, and the guard rails")
@@ -316,6 +341,7 @@ def main(paths):
         w(f'| {p.get("row")} | {p.get("expected")} | {mark(ran, failed)} |')
     w("")
     w(LINKS_INSIDE_A_FOLDER)
+    w(WHERE_CODE_COMES_FROM)
 
     if others:
         w("## Other checks")

@@ -58,13 +58,23 @@ const Tree& tree() {
   return built;
 }
 
+std::string_view text_of(Tcl_Obj* path) {
+  int length = 0;
+  const char* text = Tcl_GetStringFromObj(path, &length);
+  return std::string_view(text, static_cast<std::size_t>(length));
+}
+
+// Every path that starts with the root is ours, also one whose ".." would climb out of it:
+// handed to the native layer, Windows would read "/valmoro|/../x" as "/x" on the current drive.
+bool is_ours(Tcl_Obj* path) {
+  return text_of(path).substr(0, kEmbeddedRoot.size()) == kEmbeddedRoot;
+}
+
 // The path below the root that a Tcl path names, with "." and ".." resolved; nothing when the
 // path is not below the root or leaves it.
 std::optional<std::string> inside_path(Tcl_Obj* path) {
-  int length = 0;
-  const char* text = Tcl_GetStringFromObj(path, &length);
-  const std::string_view whole(text, static_cast<std::size_t>(length));
-  if (whole.substr(0, kEmbeddedRoot.size()) != kEmbeddedRoot) return std::nullopt;
+  if (!is_ours(path)) return std::nullopt;
+  const std::string_view whole = text_of(path);
   std::vector<std::string_view> parts;
   std::string_view rest = whole.substr(kEmbeddedRoot.size());
   while (!rest.empty()) {
@@ -167,12 +177,10 @@ const Tcl_ChannelType kReaderType = {
     nullptr,  // truncateProc
 };
 
-int fs_path_in(Tcl_Obj* path, ClientData*) { return inside_path(path) ? TCL_OK : -1; }
+int fs_path_in(Tcl_Obj* path, ClientData*) { return is_ours(path) ? TCL_OK : -1; }
 
 int fs_normalize(Tcl_Interp*, Tcl_Obj* path, int next_checkpoint) {
-  int length = 0;
-  Tcl_GetStringFromObj(path, &length);
-  return inside_path(path) ? length : next_checkpoint;
+  return is_ours(path) ? static_cast<int>(text_of(path).size()) : next_checkpoint;
 }
 
 Tcl_Obj* fs_path_type(Tcl_Obj*) { return Tcl_NewStringObj("embedded", -1); }
@@ -268,8 +276,28 @@ Tcl_Obj* fs_volumes() {
   return volumes;
 }
 
-// Everything that would change the files or load native code stays unset: Tcl then reports
-// the operation as failed.
+// Every change is refused as denied: left unset, Tcl would report a missing file, which
+// "file delete" takes as done.
+int refuse() {
+  Tcl_SetErrno(EACCES);
+  return -1;
+}
+int fs_create_directory(Tcl_Obj*) { return refuse(); }
+int fs_delete_file(Tcl_Obj*) { return refuse(); }
+int fs_copy_file(Tcl_Obj*, Tcl_Obj*) { return refuse(); }
+int fs_rename_file(Tcl_Obj*, Tcl_Obj*) { return refuse(); }
+int fs_remove_directory(Tcl_Obj* path, int, Tcl_Obj** error) {
+  *error = path;
+  Tcl_IncrRefCount(path);
+  return refuse();
+}
+int fs_copy_directory(Tcl_Obj* from, Tcl_Obj*, Tcl_Obj** error) {
+  *error = from;
+  Tcl_IncrRefCount(from);
+  return refuse();
+}
+
+// Attributes, links, native code and a current folder stay unset: Tcl reports them as failed.
 const Tcl_Filesystem kEmbeddedFs = {
     "valmoro-embedded",
     sizeof(Tcl_Filesystem),
@@ -292,12 +320,12 @@ const Tcl_Filesystem kEmbeddedFs = {
     nullptr,  // fileAttrStringsProc
     nullptr,  // fileAttrsGetProc
     nullptr,  // fileAttrsSetProc
-    nullptr,  // createDirectoryProc
-    nullptr,  // removeDirectoryProc
-    nullptr,  // deleteFileProc
-    nullptr,  // copyFileProc
-    nullptr,  // renameFileProc
-    nullptr,  // copyDirectoryProc
+    fs_create_directory,
+    fs_remove_directory,
+    fs_delete_file,
+    fs_copy_file,
+    fs_rename_file,
+    fs_copy_directory,
     fs_stat,  // lstatProc
     nullptr,  // loadFileProc
     nullptr,  // getCwdProc
