@@ -77,6 +77,15 @@ TEST(EmbeddedFs, AnswersTclsQuestionsAboutPaths) {
   EXPECT_EQ(root.list(root.call({"file", "system", kTkdnd}))[0], "valmoro-embedded");
 }
 
+// On Windows the system encoding (cp936 in the tests' Chinese prefix) comes from the embedded
+// encodings; without them Tcl would fall back to one that has no Chinese.
+TEST(EmbeddedFs, TheSystemEncodingHoldsChinese) {
+  TkRoot root;
+  const TclObj system = root.call({"encoding", "system"});
+  const TclObj bytes = root.call({"encoding", "convertto", system, "中文"});
+  EXPECT_EQ(root.call({"encoding", "convertfrom", system, bytes}).str(), "中文") << system.str();
+}
+
 TEST(EmbeddedFs, RefusesEveryChange) {
   TkRoot root;
   const std::string file = kTkdnd + "/tkdnd.tcl";
