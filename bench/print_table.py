@@ -137,6 +137,19 @@ def main(results):
         note = skipped.read_text().strip() if skipped.exists() else "not measured"
         row("Wine: 20,000 files in 200 folders", note, "", "", "≤ 1.05", "")
 
+    start = {way: seconds(results / f"wine-start-{way}.txt") for way in ("ours", "wish", "empty")}
+    if all(start.values()):
+        ours, wish = start["ours"], start["wish"]
+        rounds = min(len(ours), len(wish))
+        ratio = statistics.median(ours[i] / wish[i] for i in range(rounds))
+        row(f"Wine: window start-up to first idle ({rounds} rounds)",
+            f"{statistics.median(ours):.2f} s", f"wish86s.exe {statistics.median(wish):.2f} s",
+            f"{ratio:.2f} (median of the rounds' ratios)", "< 1.00", verdict(ratio < 1.0))
+        row("Wine: empty `cmd /c exit` (paid by both above)",
+            f"{statistics.median(start['empty']):.2f} s", "", "", "", "")
+    else:
+        row("Wine: window start-up to first idle", "not measured", "", "", "< 1.00", "")
+
     print("| Benchmark | Ours (median) | Reference (median) | Ratio | Target | Met |")
     print("|---|---|---|---|---|---|")
     print("\n".join(rows))

@@ -31,16 +31,8 @@ set(TCL_INCLUDE_PATH "${VALMORO_TCLTK_PREFIX}/include" CACHE PATH "" FORCE)
 set(TK_INCLUDE_PATH "${VALMORO_TCLTK_PREFIX}/include" CACHE PATH "" FORCE)
 set(TCL_LIBRARY valmoro_tcl_static CACHE STRING "" FORCE)
 set(TK_LIBRARY valmoro_tk_static CACHE STRING "" FORCE)
-set(VALMORO_TCL_SCRIPT_DIRS "${_tcltk_lib}/tcl8.6" "${_tcltk_lib}/tk8.6")
-
-# The drag-and-drop extension, built once from its source tarball against that Tcl/Tk; the
-# program loads it from lib\tkdnd2.9.5 beside itself.
-execute_process(COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/build-tkdnd-windows.sh"
-                RESULT_VARIABLE _tkdnd_rc)
-if(NOT _tkdnd_rc EQUAL 0)
-  message(FATAL_ERROR "Could not build tkdnd for Windows (scripts/build-tkdnd-windows.sh)")
-endif()
-set(VALMORO_TKDND_DIR "${CMAKE_SOURCE_DIR}/build/tkdnd-win/tkdnd2.9.5")
+# Tcl's and Tk's script libraries, which the program embeds (src/window/CMakeLists.txt).
+set(VALMORO_TCLTK_SCRIPT_ROOT "${_tcltk_lib}")
 
 if(VALMORO_BUILD_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -58,10 +50,6 @@ if(VALMORO_BUILD_TESTS)
   if(NOT _wine_rc EQUAL 0)
     message(FATAL_ERROR "Could not set up the confined Wine prefix")
   endif()
-  # Test programs run from T:\bin; Tcl/Tk look for their scripts in lib\ beside them, the
-  # probe for tkdnd there too.
-  file(COPY ${VALMORO_TCL_SCRIPT_DIRS} "${VALMORO_TKDND_DIR}"
-       DESTINATION "${VALMORO_WINE_ROOT}/t/bin/lib" PATTERN demos EXCLUDE)
 endif()
 
 # The shipped program: a GUI exe (no console of its own) with its manifest and version.

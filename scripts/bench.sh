@@ -55,6 +55,9 @@ elif echo "Wine: 20,000 files in 200 folders (takes minutes) ..." >&2 &&
   cmake --build --preset bench-windows >/dev/null; then
   bash bench/wine_tree.sh build/bench-windows/bench/bench_delete_tree.exe "$results" \
     >>"$results/wine.log" 2>&1 || echo "not measured: see $results/wine.log" >"$results/wine-skipped.txt"
+  echo "Wine: window start-up against wish86s.exe ..." >&2
+  bash bench/wine_window_start.sh build/bench-windows/bench/bench_window_first_idle.exe \
+    "$results" >>"$results/wine.log" 2>&1 || true
   bash scripts/wine-prefix.sh stop build/bench-windows/wine
 else
   echo "not measured: the Windows build failed" >"$results/wine-skipped.txt"

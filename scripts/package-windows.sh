@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds valmoro.exe and packs the portable folder as build/package/valmoro-VERSION-win64.zip
-# (the exe, Tcl/Tk's script folders and tkdnd in lib\, their licences, a README in Chinese and
-# English), and, where Debian's nsis is installed, valmoro-VERSION-win64-setup.exe.
+# (the exe, which holds Tcl's, Tk's and tkdnd's scripts, their licences, a README in Chinese
+# and English), and, where Debian's nsis is installed, valmoro-VERSION-win64-setup.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/windows-exe.sh

@@ -163,6 +163,8 @@ Sources:
 WHERE_CODE_COMES_FROM = """\
 ## Where the program takes code from
 
+### DLLs and tools
+
 The program runs elevated, so a folder the user can write to (the unpacked zip's own folder,
 the current folder, a search-path entry) must not supply code. Checked under Wine with the
 shipped program unpacked from its zip on T: (tests/startup/planted_code_under_wine_test.sh):
@@ -179,6 +181,27 @@ The exe's import table holds only the KnownDLLs kernel32, msvcrt, advapi32 and w
 (ProgramImports.OnlyTheKnownDllsReliedOn). Every `cmd` run starts `/d /e:on /v:off /c`: `/d`
 skips the `AutoRun` commands of `HKLM` and the user's own `HKCU`, which Wine 8's cmd does not
 have, so the argument list is what the tests pin (DeleteCommandsTest).
+
+### Scripts
+
+What the program refuses to take its scripts from, and the Wine test that plants each thing
+(`ProgramAloneUnderWine.RunsAloneAndLoadsNoPlantedScript`, tests/window): the exe copied
+alone into an empty folder on T:, started once per case; each time the window opens, a
+dropped folder lands in the field and is deleted through the window, and no planted script
+leaves its witness.
+
+| planted | what Tcl would do with it | what the program does |
+|---|---|---|
+| `lib\\tcl8.6`, `lib\\tk8.6`, `lib\\tkdnd2.9.5`, `lib\\tcl8\\8.x` beside the exe and in the folder above it | look there for `init.tcl`, `tk.tcl`, packages and modules | reads Tcl's, Tk's and tkdnd's scripts from inside itself (root `/valmoro\\|/`); no disk path is on `auto_path` or the module path |
+| `TCL_LIBRARY`, `TK_LIBRARY` | take the script library (and encodings) from there | `tcl_library`, `tk_library` and the encoding search path are set first |
+| `TCLLIBPATH` | put it first on `auto_path` (a tkdnd 99.0 there would win) | `auto_path` is set before `init.tcl` runs, then holds only the embedded folders |
+| `TCL8_5_TM_PATH`, `TCL8_6_TM_PATH` | add them to the module path (a `msgcat` or `tkdnd` module there would be sourced) | the module path keeps only the embedded `tcl8\\8.x` folders |
+| `TKDND_DEBUG_LEVEL` | tkdnd turns its `#DBG` comments into code | the level is fixed at 0 by the embedded `pkgIndex.tcl` |
+
+tkdnd's native part is linked in as a static package, so there is no extension DLL to
+replace. Natively, `DndProbe` `PlantedOnTheEnvironmentIsNotTaken` (tests/window) plants a
+tkdnd 99.0 index and module on `TCLLIBPATH` and `TCL8_6_TM_PATH`: the probe loads the
+program's own tkdnd 2.9.5 and the planted one is never sourced.
 """
 
 def win32_rewrites_and_guard_rails(w):

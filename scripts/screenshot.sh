@@ -73,7 +73,7 @@ wine_drop() {
 wine_150() {
   local build=build/windows
   VALMORO_SCREENSHOTS=$PWD/docs bash tests/window/program_at_150_percent_under_wine_test.sh \
-    "$build/wine-dpi" "$build/wine/t/bin/lib" "$build/src/startup/valmoro.exe" \
+    "$build/wine-dpi" "$build/src/startup/valmoro.exe" \
     "$build/tests/startup/message_box_probe.exe"
 }
 

@@ -1,7 +1,7 @@
 # Sourced by the scripts that ship or run valmoro.exe, from the repository's top folder.
 
 # Builds valmoro.exe (build/windows/src/startup/valmoro.exe) with what it needs first (the
-# configure step builds tkdnd).
+# configure step unpacks tkdnd). The exe holds Tcl's, Tk's and tkdnd's scripts itself.
 build_windows_exe() {
   bash scripts/install-deps.sh
   bash scripts/build-tcltk-windows.sh
@@ -9,25 +9,13 @@ build_windows_exe() {
   cmake --build --preset windows --target valmoro
 }
 
-# Puts Tcl/Tk's script folders and tkdnd in <folder>/lib, where the exe looks for them (Tk's
-# demos stay out), replacing any earlier copy.
-copy_program_lib() {
-  local lib=$1/lib
-  rm -rf "$lib/tcl8.6" "$lib/tk8.6" "$lib/tkdnd2.9.5"
-  mkdir -p "$lib"
-  cp -r build/tcltk-win/prefix/lib/tcl8.6 build/tcltk-win/prefix/lib/tk8.6 \
-    build/tkdnd-win/tkdnd2.9.5 "$lib/"
-  rm -rf "$lib/tk8.6/demos"
-}
-
 # The prefix that scripts/run.sh opens the program in (build/wine-run): its only drives are C:
-# and T: (build/wine-run/t), the exe's lib\ beside it in T:\bin, and a sample folder T:\示例
-# for trying it. Sets run_root and run_sample.
+# and T: (build/wine-run/t), and a sample folder T:\示例 for trying it. Sets run_root and
+# run_sample.
 prepare_run_prefix() {
   run_root=$PWD/build/wine-run
   run_sample=$run_root/t/示例
   bash scripts/wine-prefix.sh ensure "$run_root"
-  copy_program_lib "$run_root/t/bin"
   if [ ! -d "$run_sample" ]; then
     mkdir -p "$run_sample/一个文件夹/子文件夹"
     echo "只读" >"$run_sample/只读文件.txt"
@@ -36,8 +24,9 @@ prepare_run_prefix() {
   fi
 }
 
-# Stages the portable folder <out>/NAME for <exe> (the exe, lib\, the licences, the README in
-# Chinese and English) and packs it as <out>/NAME.zip, NAME being valmoro-VERSION-win64.
+# Stages the portable folder <out>/NAME for <exe> (the exe, the licences of Tcl, Tk and tkdnd,
+# the README in Chinese and English) and packs it as <out>/NAME.zip, NAME being
+# valmoro-VERSION-win64.
 pack_windows_zip() {
   local exe=$1 out=$2 version name stage
   version=$(sed -nE 's/^project\(valmoro VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
@@ -46,8 +35,8 @@ pack_windows_zip() {
   rm -rf "$stage" "$out/$name.zip"
   mkdir -p "$stage/licenses"
   cp "$exe" "$stage/valmoro.exe"
-  copy_program_lib "$stage"
   cp build/tcltk-win/prefix/licenses/* "$stage/licenses/"
+  cp build/windows/tkdnd/src/license.terms "$stage/licenses/tkdnd-license.txt"
   # Notepad on older Windows reads UTF-8 only with a byte-order mark; CR LF for the same reason.
   {
     printf '\xEF\xBB\xBF'

@@ -18,8 +18,8 @@
 # inside too. A Windows process sees C: (the prefix itself) and T:, nothing else. Every run
 # checks that again and refuses to start Wine otherwise.
 #
-# T:\bin holds the programs being run (hard links of the built exes) with the Tcl/Tk
-# script folders in T:\bin\lib; T:\tmp is TEMP; tests make their own folders under T:\.
+# T:\bin holds the programs being run (hard links of the built exes, which carry Tcl's and
+# Tk's scripts themselves); T:\tmp is TEMP; tests make their own folders under T:\.
 set -euo pipefail
 
 cmd=${1:?usage: wine-prefix.sh ensure|run|stop <root> ...}

@@ -1,4 +1,5 @@
-; Installer for the portable folder that scripts/package-windows.sh stages.
+; Installer for the portable folder that scripts/package-windows.sh stages: valmoro.exe (Tcl,
+; Tk and tkdnd inside it), README.txt and licenses\.
 ; makensis -DVERSION=... -DSRCDIR=... -DOUTFILE=... installer.nsi
 ; A 64-bit installer for a 64-bit program (and Wine without its 32-bit half runs it).
 Target amd64-unicode
@@ -43,10 +44,6 @@ Section "Uninstall"
   SetShellVarContext all
   Delete "$INSTDIR\valmoro.exe"
   Delete "$INSTDIR\README.txt"
-  RMDir /r "$INSTDIR\lib\tcl8.6"
-  RMDir /r "$INSTDIR\lib\tk8.6"
-  RMDir /r "$INSTDIR\lib\tkdnd2.9.5"
-  RMDir "$INSTDIR\lib"
   RMDir /r "$INSTDIR\licenses"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

@@ -1,7 +1,5 @@
 #include "window/dnd_probe.h"
 
-#include "window/tkdnd_x11_mends.h"
-
 namespace valmoro {
 
 namespace {
@@ -29,7 +27,7 @@ bool load_dnd(Tcl_Interp* interp) {
   // A half-loaded extension must not linger: forget the package and its namespace.
   static const char* const kUnload =
       "catch {package forget tkdnd}; catch {namespace delete ::tkdnd}";
-  const bool ok = script_says_yes(interp, kLoad) && mend_tkdnd_on_x11(interp);
+  const bool ok = script_says_yes(interp, kLoad);
   if (!ok) Tcl_EvalEx(interp, kUnload, -1, TCL_EVAL_GLOBAL);
   Tcl_ResetResult(interp);
   return ok;

@@ -10,8 +10,8 @@ namespace valmoro {
 extern const bool& HAS_DND;
 
 // Loads the drag-and-drop extension into the root window's interpreter, from wherever that
-// interpreter loads packages (its auto_path, which on Windows holds the lib folder beside
-// the program), and checks that it knows the drop type for files. Any failure, including an
+// interpreter loads packages (its auto_path, which holds the embedded lib folder where the
+// program's own tkdnd is: tcl_runtime.h), and checks that it knows the drop type for files. Any failure, including an
 // extension that is found but does not load, leaves no trace of it and counts as missing;
 // nothing is reported. Only the first call decides HAS_DND; every call returns it.
 bool probe_dnd(Tcl_Interp* root_interp);

@@ -1,13 +1,14 @@
-#include "window/tcl_runtime.h"
-
 #include <iterator>
 
 #include "window/tcl_obj.h"
+#include "window/tcl_runtime.h"
+#include "window/tcl_runtime_parts.h"
 
 namespace valmoro {
 
-// Debian's Tcl/Tk knows where its own script library lives.
-void prepare_tcl_runtime() {}
+// Debian's Tcl/Tk know where their own encodings and script libraries live.
+void set_encoding_search_path() {}
+void set_library_locations(Tcl_Interp*) {}
 
 void use_system_ui_fonts(Tcl_Interp* interp) {
   for (const char* name : {"TkDefaultFont", "TkTextFont", "TkMenuFont", "TkHeadingFont",

@@ -1,35 +1,36 @@
-#include <windows.h>
+#include <tcl.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "base/own_exe_path_win.h"
+#include "window/embedded_fs.h"
 #include "window/tcl_runtime.h"
+#include "window/tcl_runtime_parts.h"
 
 namespace valmoro {
+
 namespace {
 
-std::wstring own_folder() {
-  const std::wstring path = own_exe_path();
-  return path.substr(0, path.find_last_of(L"\\/"));
-}
-
-// Both the Win32 environment and the C runtime's copy, since Tcl reads one and Tk the other.
-void set_variable(const wchar_t* name, const std::wstring& value) {
-  SetEnvironmentVariableW(name, value.c_str());
-  _wputenv_s(name, value.c_str());
+Tcl_Obj* embedded(const char* inside) {
+  const std::string path = embedded_path(inside);
+  return Tcl_NewStringObj(path.data(), static_cast<int>(path.size()));
 }
 
 }  // namespace
 
-// Tcl/Tk are linked in; their script folders ship beside the exe in lib\. Tcl on its own
-// would look in <exe>\..\lib, and a TCL_LIBRARY of the user's could point anywhere, so the
-// location is set here, before Tcl_FindExecutable reads it for the encodings.
-void prepare_tcl_runtime() {
-  const std::wstring folder = own_folder();
-  if (folder.empty()) return;
-  set_variable(L"TCL_LIBRARY", folder + L"\\lib\\tcl8.6");
-  set_variable(L"TK_LIBRARY", folder + L"\\lib\\tk8.6");
+// Left to itself Tcl would look for encodings below TCL_LIBRARY and beside the exe.
+void set_encoding_search_path() {
+  Tcl_Obj* path = Tcl_NewListObj(0, nullptr);
+  Tcl_IncrRefCount(path);
+  Tcl_ListObjAppendElement(nullptr, path, embedded("lib/tcl8.6/encoding"));
+  Tcl_SetEncodingSearchPath(path);
+  Tcl_DecrRefCount(path);
+}
+
+// Set, tcl_library and tk_library are the only places Tcl_Init and Tk_Init look: TCL_LIBRARY,
+// TK_LIBRARY and the folders beside the exe are not consulted.
+void set_library_locations(Tcl_Interp* interp) {
+  Tcl_SetVar2Ex(interp, "tcl_library", nullptr, embedded("lib/tcl8.6"), TCL_GLOBAL_ONLY);
+  Tcl_SetVar2Ex(interp, "tk_library", nullptr, embedded("lib/tk8.6"), TCL_GLOBAL_ONLY);
 }
 
 // Tk on Windows already takes its default fonts from the system.

@@ -4,7 +4,6 @@
 
 #include <exception>
 #include <memory>
-#include <mutex>
 
 #include "window/tcl_runtime.h"
 #include "window/tcl_text.h"
@@ -12,14 +11,6 @@
 namespace valmoro {
 
 namespace {
-
-void init_tcl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    prepare_tcl_runtime();
-    Tcl_FindExecutable(nullptr);
-  });
-}
 
 std::string result_text(Tcl_Interp* interp) { return tcl_string_of(Tcl_GetObjResult(interp)); }
 
@@ -45,9 +36,9 @@ void free_handler(ClientData data) { delete static_cast<CommandHandler*>(data); 
 }  // namespace
 
 TkRoot::TkRoot() {
-  init_tcl_once();
+  prepare_tcl_runtime();
   interp_ = Tcl_CreateInterp();
-  if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
+  if (start_tcl_and_tk(interp_) != TCL_OK) {
     const std::string message = result_text(interp_);
     Tcl_DeleteInterp(interp_);
     throw TclError(message);

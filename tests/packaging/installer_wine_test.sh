@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer under the confined Wine (scripts/wine-prefix.sh): a silent install puts the
-# program with lib\tcl8.6, lib\tk8.6 and lib\tkdnd2.9.5 into the chosen folder, and the
-# uninstaller takes all of it away again, leaving only a file of the user's own in that folder.
+# program, its README and the licences of Tcl, Tk and tkdnd into the chosen folder, and no lib\
+# (the exe holds their scripts), and the uninstaller takes all of it away again, leaving only a
+# file of the user's own in that folder.
 # Usage: installer_wine_test.sh <wine-root> <valmoro.exe>
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,11 +31,11 @@ inst=$work/inst
 shortcut_dir=$root/prefix/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Valmoro
 bash "$wine_prefix" run "$root" "T:\\work\\$name\\setup.exe" /S "/D=T:\\work\\$name\\inst" \
   >/dev/null 2>&1
-for f in valmoro.exe README.txt uninstall.exe lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl \
-  lib/tkdnd2.9.5/libtkdnd2.9.5.dll lib/tkdnd2.9.5/pkgIndex.tcl lib/tkdnd2.9.5/tkdnd.tcl \
-  lib/tkdnd2.9.5/license.terms; do
+for f in valmoro.exe README.txt uninstall.exe licenses/tcl-license.txt licenses/tk-license.txt \
+  licenses/tkdnd-license.txt; do
   [ -f "$inst/$f" ] || fail "not installed: $f"
 done
+if [ -e "$inst/lib" ]; then fail "a lib folder was installed"; fi
 [ -e "$shortcut_dir/Valmoro.lnk" ] || fail "no start menu entry"
 
 echo "the user's own" >"$inst/mine.txt"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs the scaling tests once per scale factor, each time with the prefix's LogPixels set to
 # that DPI (see wine_dpi_prefix.sh for the prefix).
-# Usage: app_scaling_under_wine.sh <dpi-wine-root> <tcl-tk-lib-folder> <test-exe>
+# Usage: app_scaling_under_wine.sh <dpi-wine-root> <test-exe>
 set -euo pipefail
 source "$(dirname "$0")/wine_dpi_prefix.sh"
 root=$1
-exe=$3
-prepare_dpi_prefix "$root" "$2"
+exe=$2
+prepare_dpi_prefix "$root"
 status=0
 for dpi in 96 120 144 192; do
   bash "$wine_prefix" dpi "$root" "$dpi"

@@ -1,4 +1,4 @@
-// A Windows window that takes drops as the program's does (tkdnd from lib\ beside it, the
+// A Windows window that takes drops as the program's does (the tkdnd linked in, the
 // files type) and writes what each drop delivered to a file, so that a test can set tkdnd's
 // own drop data beside what the program's path field received:
 //

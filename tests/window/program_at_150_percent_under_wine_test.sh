@@ -9,14 +9,14 @@
 # The outcome is read from the screen: the colour of the result area's text. With
 # VALMORO_SCREENSHOTS=<folder> it also saves the window as screenshot-wine-150.png (just
 # opened) and screenshot-wine-150-deleted.png (after step 2).
-# Usage: program_at_150_percent_under_wine_test.sh <dpi-wine-root> <tcl-tk-lib> <exe> <box-probe>
+# Usage: program_at_150_percent_under_wine_test.sh <dpi-wine-root> <exe> <box-probe>
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
 source "$(dirname "$0")/wine_dpi_prefix.sh"
 root=$1
-exe=$3
-probe=$4
-prepare_dpi_prefix "$root" "$2"
+exe=$2
+probe=$3
+prepare_dpi_prefix "$root"
 bash "$wine_prefix" dpi "$root" 144
 export DISPLAY
 DISPLAY=$(cat "$root/display")

@@ -1,23 +1,20 @@
 #!/usr/bin/env bash
-# Cross-builds the drag-and-drop extension tkdnd 2.9.5 for 64-bit Windows against the Tcl/Tk
-# of scripts/build-tcltk-windows.sh, from its source tarball (not carried by any package
-# registry reachable here): ../shared/vendor/tkdnd-2.9.5.tar.gz beside the repository, or the
-# file VALMORO_TKDND_TARBALL names. Its sha256 must be the one pinned here.
-# Usage: build-tkdnd-windows.sh [work-folder]   (default: build/tkdnd-win)
-# Result: <work-folder>/tkdnd2.9.5, the folder the program ships as lib\tkdnd2.9.5: the DLL,
-# the Tcl scripts, a filled-in pkgIndex.tcl and license.terms. A finished build leaves a
-# stamp beside that folder, and a second run does nothing.
+# Unpacks the drag-and-drop extension tkdnd 2.9.5 into the build tree, from its source tarball
+# (not carried by any package registry reachable here): ../shared/vendor/tkdnd-2.9.5.tar.gz
+# beside the repository, or the file VALMORO_TKDND_TARBALL names. Its sha256 must be the one
+# pinned here. Both builds link its native part (win/ or unix/) into the program as a static
+# package and embed its library/*.tcl; nothing of it ships as a file of its own.
+# Usage: unpack-tkdnd.sh <work-folder>
+# Result: <work-folder>/src, the patched sources, and a stamp beside it; a second run with
+# the same tarball does nothing.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-work=$(realpath -m "${1:-$repo/build/tkdnd-win}")
+work=$(realpath -m "$1")
 version=2.9.5
 sha256=cf68d2efbef3bed2ff746ff5803d1d6799495e027358054e9fa04c39e2360cac
-out=$work/tkdnd$version
 stamp=$work/.valmoro-complete
-tcltk=$repo/build/tcltk-win/prefix
-host=x86_64-w64-mingw32
 
-if [ -f "$stamp" ]; then
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$sha256" ]; then
   exit 0
 fi
 
@@ -34,13 +31,9 @@ if ! echo "$sha256  $tarball" | sha256sum --check --status; then
     "tkdnd-$version.tar.gz at $places" >&2
   exit 1
 fi
-[ -f "$tcltk/.valmoro-complete" ] || {
-  echo "no Tcl/Tk for Windows in $tcltk; run scripts/build-tcltk-windows.sh first" >&2
-  exit 1
-}
 
-rm -rf "$work/src" "$out" "$stamp"
-mkdir -p "$work/src" "$out"
+rm -rf "$work/src" "$stamp"
+mkdir -p "$work/src"
 tar -xzf "$tarball" -C "$work/src" --strip-components=1
 src=$work/src
 
@@ -62,22 +55,11 @@ perl -0pi -e '
   once(s/ObjFromWinString\(szFile\)/ObjFromWinString(szFile.c_str())/g, "ObjFromWinString");
 ' "$src/win/OleDND.h"
 
-# -static keeps libstdc++, libgcc and libwinpthread out of the DLL's imports; only Windows'
-# own DLLs remain.
-"$host-g++-posix" -O2 -s -shared -static -DUSE_TCL_STUBS -DUSE_TK_STUBS -DUNICODE -D_UNICODE \
-  -DPACKAGE_NAME='"tkdnd"' -DPACKAGE_VERSION="\"$version\"" -DTKDND_VERSION="\"$version\"" \
-  -I"$tcltk/include" "$src/win/TkDND_OleDND.cpp" -o "$out/libtkdnd$version.dll" \
-  -L"$tcltk/lib" -ltkstub86 -ltclstub86 -lole32 -luuid -lshell32
+# 3. library/tkdnd.tcl loads the extension from a shared library beside its scripts; here it
+#    is linked into the program, where Tcl finds it among the static packages.
+perl -0pi -e '
+  my $n = s/load \$dir\/\$PKG_LIB_FILE \[string totitle \$PACKAGE_NAME 0 0\]/load {} [string totitle \$PACKAGE_NAME 0 0]/g;
+  die "tkdnd.tcl: the load line matched " . ($n || 0) . " times\n" unless $n == 1;
+' "$src/library/tkdnd.tcl"
 
-cp "$src"/library/*.tcl "$src/license.terms" "$out/"
-sed -e "s/@PACKAGE_VERSION@/$version/g" -e "s/@PKG_LIB_FILE@/libtkdnd$version.dll/g" \
-  -e 's/@PACKAGE_NAME@/tkdnd/g' "$src/pkgIndex.tcl.in" >"$out/pkgIndex.tcl"
-if grep -n '@' "$out/pkgIndex.tcl"; then
-  echo "pkgIndex.tcl still has a placeholder" >&2
-  exit 1
-fi
-if "$host-objdump" -p "$out/libtkdnd$version.dll" | grep -iE 'DLL Name: (lib|tcl|tk)'; then
-  echo "libtkdnd$version.dll needs a DLL that is not Windows' own" >&2
-  exit 1
-fi
 echo "$sha256" >"$stamp"

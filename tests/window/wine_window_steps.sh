@@ -1,0 +1,111 @@
+# Sourced by the shell tests that drive the program's window under the confined Wine, after
+# tests/wine_program_steps.sh; the test sets `wine_prefix` (scripts/wine-prefix.sh) and
+# `root` (its Wine root) first, and DISPLAY to that root's display.
+
+# Starts a Windows program and sets `window` to its window's id once it is on the screen
+# (empty if none shows). Not in a subshell: its process goes on the list that ends with the test.
+window=
+start_window() {
+  local title=$1
+  shift
+  bash "$wine_prefix" run "$root" "$@" >/dev/null 2>&1 &
+  started+=($!)
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
+  sleep 2 # Tk draws the widgets after the window is mapped
+}
+
+# Spots in the window at its 560x420 size, from its top-left corner; spot_in scales them to
+# the window's real size.
+declare -A spot=(
+  [frame]="40 100"      # inside the drop frame's groove, beside its label
+  [label]="280 121"     # the drop area's label
+  [entry]="200 185"     # the path field
+  [heading]="280 30"    # the title "Valmoro"
+  [result]="280 320"    # the result area
+  [delete]="280 223"    # the delete button
+)
+
+spot_in() { # window spot -> x y within the window
+  local x y
+  read -r x y <<<"${spot[$2]}"
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo $((x * WIDTH / 560)) $((y * HEIGHT / 420))
+}
+
+point_in() { # window spot -> root x y
+  local x y
+  read -r x y <<<"$(spot_in "$1" "$2")"
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo $((X + x)) $((Y + y))
+}
+
+# Drags the paths onto a spot of a window; prints the drag source's report.
+drop() {
+  local window=$1 at=$2 x y
+  shift 2
+  read -r x y <<<"$(point_in "$window" "$at")"
+  timeout 30 "$drag_source" "$x" "$y" "$@"
+  sleep 0.5
+}
+
+# The path field's text, copied through the clipboard; "<empty>" when it holds nothing.
+field_of() {
+  local window=$1 x y
+  printf '<empty>' | xclip -selection clipboard -loops 1 2>/dev/null &
+  sleep 0.2
+  read -r x y <<<"$(spot_in "$window" entry)"
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.2
+  xdotool key ctrl+a ctrl+c
+  sleep 0.5
+  timeout 5 xclip -o -selection clipboard
+  wait $! 2>/dev/null || true
+}
+
+set_field() {
+  local window=$1 text=$2 x y
+  read -r x y <<<"$(spot_in "$window" entry)"
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.2
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 10 "$text"
+}
+
+# Ends every program the test started and waits until none of their windows (titles matching
+# the pattern) is on the screen any more.
+close_windows() {
+  local shown=$1 pid
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for _ in $(seq 100); do
+    if ! xdotool search --onlyvisible --name "$shown" >/dev/null 2>&1; then
+      # A window that goes while xdotool looks at it makes it fail too: look once more.
+      sleep 0.5
+      xdotool search --onlyvisible --name "$shown" >/dev/null 2>&1 || break
+    fi
+    sleep 0.1
+  done
+}
+
+# Drops the path onto the window's drop label, presses the delete button and answers the
+# question yes, then checks that the path is gone; with a known Wine difference given, that it
+# stays, as the difference says. Reports through the test's `fail`.
+delete_dropped() { # window path [known Wine difference]
+  local window=$1 path=$2 difference=${3:-} x y
+  drop "$window" label "$path" >/dev/null
+  read -r x y <<<"$(spot_in "$window" delete)"
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+  local waited=0
+  confirm_and_wait_gone "$path" || waited=$?
+  if [ "$waited" = 2 ]; then
+    fail "no question after the drop of $path"
+    return 0
+  fi
+  if [ -z "$difference" ]; then
+    if [ -e "$path" ]; then fail "the dropped $path is still there"; fi
+  elif [ -e "$path" ]; then
+    echo "known Wine difference: $difference ($path stays)"
+  else
+    fail "marked as a Wine difference, but passes: $difference"
+  fi
+  return 0
+}
