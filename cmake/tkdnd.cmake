@@ -17,7 +17,8 @@ find_package(TCL REQUIRED)
 if(WIN32)
   add_library(valmoro_tkdnd STATIC "${VALMORO_TKDND_SOURCE}/win/TkDND_OleDND.cpp")
   target_compile_definitions(valmoro_tkdnd PRIVATE UNICODE _UNICODE)
-  target_link_libraries(valmoro_tkdnd PUBLIC ${TK_LIBRARY} ole32 uuid shell32)
+  # ole32 and shell32 come delay-loaded with Tk's own libraries (delay_imports.cmake).
+  target_link_libraries(valmoro_tkdnd PUBLIC ${TK_LIBRARY} uuid)
 else()
   find_package(X11 REQUIRED)
   add_library(valmoro_tkdnd STATIC

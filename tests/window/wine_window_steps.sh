@@ -50,25 +50,38 @@ drop() {
 
 # The path field's text, copied through the clipboard; "<empty>" when it holds nothing.
 field_of() {
-  local window=$1 x y
-  printf '<empty>' | xclip -selection clipboard -loops 1 2>/dev/null &
-  sleep 0.2
-  read -r x y <<<"$(spot_in "$window" entry)"
-  xdotool mousemove --window "$window" "$x" "$y" click 1
-  sleep 0.2
-  xdotool key ctrl+a ctrl+c
-  sleep 0.5
-  timeout 5 xclip -o -selection clipboard
-  wait $! 2>/dev/null || true
+  local window=$1 x y got try
+  # Under load Wine may take longer than the pause below to copy; an empty answer is asked
+  # again, so only a field that stays empty reads as "<empty>".
+  for try in 1 2 3; do
+    printf '<empty>' | xclip -selection clipboard -loops 1 2>/dev/null &
+    sleep 0.2
+    read -r x y <<<"$(spot_in "$window" entry)"
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.2
+    xdotool key ctrl+a ctrl+c
+    sleep 0.5
+    got=$(timeout 5 xclip -o -selection clipboard) || got='<empty>'
+    kill $! 2>/dev/null || true
+    wait $! 2>/dev/null || true
+    [ "$got" != '<empty>' ] && break
+  done
+  printf '%s\n' "$got"
 }
 
 set_field() {
-  local window=$1 text=$2 x y
-  read -r x y <<<"$(spot_in "$window" entry)"
-  xdotool mousemove --window "$window" "$x" "$y" click 1
-  sleep 0.2
-  xdotool key ctrl+a BackSpace
-  xdotool type --delay 10 "$text"
+  local window=$1 text=$2 x y try
+  # Reading the field back waits until Wine has taken every typed key, so none lands in the
+  # field after a later drop has filled it.
+  for try in 1 2 3; do
+    read -r x y <<<"$(spot_in "$window" entry)"
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.2
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 10 "$text"
+    [ "$(field_of "$window")" = "$text" ] && return 0
+  done
+  return 0
 }
 
 # Ends every program the test started and waits until none of their windows (titles matching
