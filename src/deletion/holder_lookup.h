@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,9 @@ namespace valmoro {
 // Never throws; a lookup that fails finds no one. Windows goes through the system's handle
 // table, the POSIX stand-in through /proc.
 std::vector<Holder> find_holders(const std::string& target, bool is_dir);
+
+// The same under a bound of the caller's (the benchmark times whole scans with it).
+std::vector<Holder> find_holders_within(const std::string& target, bool is_dir,
+                                        std::chrono::milliseconds bound);
 
 }  // namespace valmoro

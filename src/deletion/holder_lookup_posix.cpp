@@ -108,12 +108,17 @@ class Scan {
 
 }  // namespace
 
-std::vector<Holder> find_holders(const std::string& target, bool is_dir) {
+std::vector<Holder> find_holders_within(const std::string& target, bool is_dir,
+                                        std::chrono::milliseconds bound) {
   try {
-    return scan_within(kHolderLookupBound, Scan(kernel_form(target), is_dir));
+    return scan_within(bound, Scan(kernel_form(target), is_dir));
   } catch (...) {
     return {};
   }
+}
+
+std::vector<Holder> find_holders(const std::string& target, bool is_dir) {
+  return find_holders_within(target, is_dir, kHolderLookupBound);
 }
 
 }  // namespace valmoro

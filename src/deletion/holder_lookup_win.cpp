@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "base/owned_handle.h"
@@ -53,6 +55,8 @@ struct HandleTableHead {
   ULONG_PTR count;
   ULONG_PTR reserved;
 };
+
+constexpr int kNamingThreads = 16;
 
 using QuerySystemInformationFn = LONG(NTAPI*)(ULONG, void*, ULONG, ULONG*);
 
@@ -191,33 +195,73 @@ class Scan {
     const std::optional<USHORT> file_type = file_object_type(table, own, own_copy.get());
     own_copy.reset();
 
-    std::map<ULONG_PTR, Handle> processes;  // an invalid one: the process cannot be opened
+    // Each process is opened once; one that cannot be opened is passed over.
+    std::map<ULONG_PTR, Handle> processes;
+    std::vector<Candidate> candidates;
+    std::map<ULONG_PTR, std::size_t> rank;  // how many of each process's handles came before
     for (const HandleEntry& entry : table) {
       if (sink.stopped()) return;
       if (entry.pid == own || (file_type && entry.object_type_index != *file_type)) continue;
-      const auto pid = static_cast<std::uint32_t>(entry.pid);
-      if (sink.has(pid)) continue;
       auto [slot, fresh] = processes.try_emplace(entry.pid);
       if (fresh) {
-        slot->second.reset(
-            OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+        slot->second.reset(OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                       FALSE, static_cast<DWORD>(entry.pid)));
       }
-      if (!slot->second.valid()) continue;
-      Handle copy;
-      // No access at all: the copy is only named, never read or written through.
-      if (!DuplicateHandle(slot->second.get(), reinterpret_cast<HANDLE>(entry.value),
-                           GetCurrentProcess(), copy.out(), 0, FALSE, 0)) {
-        continue;
-      }
-      // A name query on a pipe can wait for ever; only files and folders on a disk are asked.
-      if (GetFileType(copy.get()) != FILE_TYPE_DISK) continue;
-      if (names_target(final_path(copy.get()), target)) {
-        sink.add({image_of(slot->second.get()), pid});
+      if (slot->second.valid()) {
+        candidates.push_back({slot->second.get(), entry.pid, entry.value, rank[entry.pid]++});
       }
     }
+    // The processes take turns, so that one holding thousands of handles does not keep the
+    // others from being named before the bound.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.turn < b.turn; });
+
+    // Naming a handle is a few calls into the system, each a round trip to the server under
+    // Wine: several threads keep it busy.
+    std::atomic<std::size_t> next{0};
+    const auto name_some = [&] {
+      try {
+        for (std::size_t i = next++; i < candidates.size() && !sink.stopped(); i = next++) {
+          name(candidates[i], target, sink);
+        }
+      } catch (...) {
+        // What this thread found so far stands.
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < kNamingThreads; ++i) {
+      try {
+        helpers.emplace_back(name_some);
+      } catch (...) {
+        break;  // fewer threads only take longer
+      }
+    }
+    name_some();
+    for (std::thread& helper : helpers) helper.join();
   }
 
  private:
+  struct Candidate {
+    HANDLE process;
+    ULONG_PTR pid;
+    ULONG_PTR value;
+    std::size_t turn;  // its place among its own process's handles
+  };
+
+  void name(const Candidate& handle, const std::wstring& target, HolderSink& sink) const {
+    const auto pid = static_cast<std::uint32_t>(handle.pid);
+    if (sink.has(pid)) return;
+    Handle copy;
+    // No access at all: the copy is only named, never read or written through.
+    if (!DuplicateHandle(handle.process, reinterpret_cast<HANDLE>(handle.value),
+                         GetCurrentProcess(), copy.out(), 0, FALSE, 0)) {
+      return;
+    }
+    // A name query on a pipe can wait for ever; only files and folders on a disk are asked.
+    if (GetFileType(copy.get()) != FILE_TYPE_DISK) return;
+    if (names_target(final_path(copy.get()), target)) sink.add({image_of(handle.process), pid});
+  }
+
   // The table's type number of file objects, read off the row of our own handle to the target,
   // so that no other kind of handle is duplicated; unknown, every handle is tried.
   static std::optional<USHORT> file_object_type(const std::vector<HandleEntry>& table, DWORD own,
@@ -247,12 +291,17 @@ class Scan {
 
 }  // namespace
 
-std::vector<Holder> find_holders(const std::string& target, bool is_dir) {
+std::vector<Holder> find_holders_within(const std::string& target, bool is_dir,
+                                        std::chrono::milliseconds bound) {
   try {
-    return scan_within(kHolderLookupBound, Scan(target, is_dir));
+    return scan_within(bound, Scan(target, is_dir));
   } catch (...) {
     return {};
   }
+}
+
+std::vector<Holder> find_holders(const std::string& target, bool is_dir) {
+  return find_holders_within(target, is_dir, kHolderLookupBound);
 }
 
 }  // namespace valmoro
