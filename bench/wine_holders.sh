@@ -3,6 +3,8 @@
 # Wine, in the benchmarks' confined prefix (no Z:, T: its own folder), a helper holds 10,000
 # files and the target; each round times one holder lookup and the tool runs of one failed
 # deletion of that target (bench/holder_lookup.cpp). Writes wine-holders.txt, one round a line.
+# HOLDER_FILES sets another number of held files (then wine-holders-<n>.txt), HOLDER_ROUNDS
+# the rounds.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 exe=$(realpath "${1:?bench exe}")
@@ -14,4 +16,7 @@ bash "$prefix_script" ensure "$root"
 # The helper is started from beside the benchmark, in T:\bin.
 cp "$helper" "$root/t/bin/"
 mkdir -p "$out"
-bash "$prefix_script" run "$root" "$exe" "${HOLDER_ROUNDS:-9}" 10000 >"$out/wine-holders.txt"
+files=${HOLDER_FILES:-10000}
+name=wine-holders.txt
+[ "$files" = 10000 ] || name=wine-holders-$files.txt
+bash "$prefix_script" run "$root" "$exe" "${HOLDER_ROUNDS:-7}" "$files" >"$out/$name"

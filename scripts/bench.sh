@@ -55,6 +55,13 @@ elif echo "Wine: 20,000 files in 200 folders (takes minutes) ..." >&2 &&
   cmake --build --preset bench-windows >/dev/null; then
   bash bench/wine_tree.sh build/bench-windows/bench/bench_delete_tree.exe "$results" \
     >>"$results/wine.log" 2>&1 || echo "not measured: see $results/wine.log" >"$results/wine-skipped.txt"
+  echo "Wine: the holder lookup against 10,000 held files ..." >&2
+  bash bench/wine_holders.sh build/bench-windows/bench/bench_holder_lookup.exe \
+    build/bench-windows/bench/valmoro_win_holder.exe "$results" >>"$results/wine.log" 2>&1 ||
+    echo "not measured: see $results/wine.log" >"$results/wine-holders-skipped.txt"
+  # How the cost grows: the same with 1,000 held files.
+  HOLDER_FILES=1000 bash bench/wine_holders.sh build/bench-windows/bench/bench_holder_lookup.exe \
+    build/bench-windows/bench/valmoro_win_holder.exe "$results" >>"$results/wine.log" 2>&1 || true
   bash scripts/wine-prefix.sh stop build/bench-windows/wine
 else
   echo "not measured: the Windows build failed" >"$results/wine-skipped.txt"
