@@ -38,8 +38,13 @@ if(WIN32)
   add_test(NAME wine_links_setup COMMAND sh -c
     "rm -rf '${_links}' && mkdir -p '${_links}/real_dir' && : > '${_links}/real_file' && ln -s missing '${_links}/dangling' && ln -s real_dir '${_links}/to_dir' && ln -s real_file '${_links}/to_file'")
   set_tests_properties(wine_links_setup PROPERTIES FIXTURES_SETUP wine_links)
-  gtest_discover_tests(valmoro_win_platform_test
+  gtest_discover_tests(valmoro_win_platform_test TEST_FILTER "-HolderLookupWine.*"
     PROPERTIES FIXTURES_REQUIRED wine_links TIMEOUT 120)
+  # The holder lookup goes through every process in the prefix, other tests' included, and
+  # briefly holds copies of their handles (their pipes among them, which then stay open a
+  # moment longer); alone, it sees only its own helpers and the prefix's services.
+  gtest_discover_tests(valmoro_win_platform_test TEST_FILTER "HolderLookupWine.*"
+    PROPERTIES FIXTURES_REQUIRED wine_links TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
 
 if(WIN32)
