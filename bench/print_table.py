@@ -38,6 +38,19 @@ def seconds(path):
     return [float(line) for line in path.read_text().split()]
 
 
+def holder_rounds(path):
+    """The rounds of bench/holder_lookup.cpp: "lookup <s> found <0|1> full <s> sequence <s>"."""
+    if not path.exists():
+        return []
+    rounds = []
+    for line in path.read_text().splitlines():
+        words = line.split()
+        if len(words) == 8:
+            values = dict(zip(words[0::2], words[1::2]))
+            rounds.append({key: float(value) for key, value in values.items()})
+    return rounds
+
+
 def gbench_medians(path):
     """Median real time in ms of each Google Benchmark, by name."""
     data = load(path)
@@ -149,6 +162,34 @@ def main(results):
             f"{statistics.median(start['empty']):.2f} s", "", "", "", "")
     else:
         row("Wine: window start-up to first idle", "not measured", "", "", "< 1.00", "")
+
+    holders = holder_rounds(results / "wine-holders.txt")
+    if holders:
+        full = [r["full"] for r in holders]
+        sequence = [r["sequence"] for r in holders]
+        ratio = statistics.median(r["full"] / r["sequence"] for r in holders)
+        row(f"Wine: holder lookup, 10,000 held files ({len(holders)} rounds)",
+            f"whole scan {statistics.median(full):.2f} s",
+            f"failed file deletion's tool runs {statistics.median(sequence):.2f} s",
+            f"{ratio:.2f} (median of the rounds' ratios)", "≤ 0.50", verdict(ratio <= 0.50))
+        found = sum(int(r["found"]) for r in holders)
+        row("Wine: holder lookup as shipped (cut at its bound)",
+            f"{statistics.median(r['lookup'] for r in holders):.2f} s",
+            f"named the holder in {found} of {len(holders)} rounds", "", "(reported)", "")
+        for path in sorted(results.glob("wine-holders-*.txt"), key=lambda p: p.stem):
+            fewer = holder_rounds(path)
+            if not fewer:
+                continue
+            count = path.stem.rsplit("-", 1)[1]
+            row(f"Wine: holder lookup, {int(count):,} held files ({len(fewer)} rounds)",
+                f"whole scan {statistics.median(r['full'] for r in fewer):.2f} s",
+                f"tool runs {statistics.median(r['sequence'] for r in fewer):.2f} s",
+                f"{statistics.median(r['full'] / r['sequence'] for r in fewer):.2f}",
+                "(reported)", "")
+    else:
+        skipped = results / "wine-holders-skipped.txt"
+        note = skipped.read_text().strip() if skipped.exists() else "not measured"
+        row("Wine: holder lookup, 10,000 held files", note, "", "", "≤ 0.50", "")
 
     print("| Benchmark | Ours (median) | Reference (median) | Ratio | Target | Met |")
     print("|---|---|---|---|---|---|")

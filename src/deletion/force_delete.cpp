@@ -141,7 +141,7 @@ DeleteOutcome force_delete(std::string_view typed_path, const DeletionPlatform& 
   }
   errors.push_back(last_error);
   DeleteOutcome outcome{false, failure_message(path, errors), target, is_dir && !is_link, {}};
-  outcome.holders = holders_guarded(platform, target, is_dir);
+  outcome.holders = holders_guarded(platform, target, outcome.surviving_is_dir);
   if (!outcome.holders.empty()) outcome.msg += "\n\n" + holder_lines(outcome.holders);
   return outcome;
 }

@@ -1,5 +1,6 @@
 #include "deletion/file_queries.h"
 #include "deletion/force_delete.h"
+#include "deletion/holder_lookup.h"
 #include "deletion/link_walk.h"
 #include "deletion/tool_runner.h"
 
@@ -13,6 +14,7 @@ DeletionPlatform native_platform() {
   platform.is_link = path_is_link;
   platform.remove_links_inside = remove_links_inside;
   platform.syntax = native_path_syntax();
+  platform.find_holders = find_holders;
   return platform;
 }
 

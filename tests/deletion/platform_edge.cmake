@@ -7,6 +7,15 @@ if(WIN32)
   add_custom_command(TARGET valmoro_win_probe POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:valmoro_win_probe> ${VALMORO_WINE_ROOT}/t/bin/)
 
+  # The helper that holds files for the holder lookup's tests, beside them in T:\bin too.
+  add_executable(valmoro_win_holder ${PROJECT_SOURCE_DIR}/tests/fixtures/win_holder.cpp)
+  target_link_libraries(valmoro_win_holder PRIVATE valmoro_warnings)
+  add_custom_command(TARGET valmoro_win_holder POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:valmoro_win_holder> ${VALMORO_WINE_ROOT}/t/bin/)
+  add_library(valmoro_win_holding STATIC ${PROJECT_SOURCE_DIR}/tests/fixtures/win_holding.cpp)
+  target_include_directories(valmoro_win_holding PUBLIC ${PROJECT_SOURCE_DIR}/tests/fixtures)
+  target_link_libraries(valmoro_win_holding PUBLIC valmoro_base PRIVATE valmoro_warnings)
+
   # A folder of each test's own on the confined drive T:.
   add_library(valmoro_confined_folder STATIC confined_folder_win.cpp)
   target_include_directories(valmoro_confined_folder PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -16,12 +25,15 @@ if(WIN32)
     fake_tool_win_test.cpp
     file_queries_win_test.cpp
     force_delete_wine_test.cpp
+    holder_lookup_wine_test.cpp
     link_walk_win_test.cpp
     mixed_names_wine_test.cpp
     tool_runner_win_test.cpp)
   target_link_libraries(valmoro_win_platform_test
-    PRIVATE valmoro_confined_folder hostile_support GTest::gtest_main valmoro_warnings)
-  add_dependencies(valmoro_win_platform_test valmoro_win_probe valmoro_confined_fake)
+    PRIVATE valmoro_confined_folder hostile_support valmoro_win_holding GTest::gtest_main
+    valmoro_warnings)
+  add_dependencies(valmoro_win_platform_test valmoro_win_probe valmoro_confined_fake
+    valmoro_win_holder)
 
   # Links on T: for the query tests (Wine cannot create Windows links). Wine shows a Unix
   # symbolic link as a plain folder and rd /s walks into it: never put one that points out of
@@ -30,8 +42,13 @@ if(WIN32)
   add_test(NAME wine_links_setup COMMAND sh -c
     "rm -rf '${_links}' && mkdir -p '${_links}/real_dir' && : > '${_links}/real_file' && ln -s missing '${_links}/dangling' && ln -s real_dir '${_links}/to_dir' && ln -s real_file '${_links}/to_file'")
   set_tests_properties(wine_links_setup PROPERTIES FIXTURES_SETUP wine_links)
-  gtest_discover_tests(valmoro_win_platform_test
+  gtest_discover_tests(valmoro_win_platform_test TEST_FILTER "-HolderLookupWine.*"
     PROPERTIES FIXTURES_REQUIRED wine_links TIMEOUT 120)
+  # The holder lookup goes through every process in the prefix, other tests' included, and
+  # briefly holds copies of their handles (their pipes among them, which then stay open a
+  # moment longer); alone, it sees only its own helpers and the prefix's services.
+  gtest_discover_tests(valmoro_win_platform_test TEST_FILTER "HolderLookupWine.*"
+    PROPERTIES FIXTURES_REQUIRED wine_links TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
 
 if(WIN32)

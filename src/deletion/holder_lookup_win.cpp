@@ -1,0 +1,307 @@
+// Windows' holders: the system's handle table, each file handle duplicated here and named.
+// Restart Manager would be the documented way, but Wine's is a stub that never names anyone,
+// and the handle table also finds what Restart Manager leaves out (services, other sessions).
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "base/owned_handle.h"
+#include "base/wide_text_win.h"
+#include "base/win32_text.h"
+#include "deletion/holder_lookup.h"
+#include "deletion/holder_scan.h"
+
+namespace valmoro {
+namespace {
+
+struct HandleTraits {
+  using Value = HANDLE;
+  static HANDLE empty() { return nullptr; }
+  static bool valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void close(HANDLE h) { CloseHandle(h); }
+};
+using Handle = OwnedHandle<HandleTraits>;
+
+// NtQuerySystemInformation's class SystemExtendedHandleInformation: every open handle of every
+// process, with full-width process ids and handle values.
+constexpr ULONG kExtendedHandleInformation = 64;
+constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
+// Far beyond any real table (about 40 bytes a handle); a table that keeps growing past it is
+// given up rather than followed.
+constexpr std::size_t kLargestTable = std::size_t{1} << 30;
+
+// SYSTEM_HANDLE_TABLE_ENTRY_INFO_EX and the table's head (SYSTEM_HANDLE_INFORMATION_EX).
+struct HandleEntry {
+  void* object;
+  ULONG_PTR pid;
+  ULONG_PTR value;
+  ULONG granted_access;
+  USHORT creator_back_trace_index;
+  USHORT object_type_index;
+  ULONG attributes;
+  ULONG reserved;
+};
+struct HandleTableHead {
+  ULONG_PTR count;
+  ULONG_PTR reserved;
+};
+
+constexpr int kNamingThreads = 16;
+
+using QuerySystemInformationFn = LONG(NTAPI*)(ULONG, void*, ULONG, ULONG*);
+
+// The whole table; empty when it cannot be had. ntdll is in every process, so it is looked up
+// there rather than linked.
+std::vector<HandleEntry> handle_table() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr) return {};
+  const auto query = reinterpret_cast<QuerySystemInformationFn>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQuerySystemInformation")));
+  if (query == nullptr) return {};
+  // ULONG_PTR elements keep the rows aligned.
+  std::vector<ULONG_PTR> buffer((std::size_t{1} << 20) / sizeof(ULONG_PTR));
+  for (;;) {
+    const std::size_t bytes = buffer.size() * sizeof(ULONG_PTR);
+    ULONG needed = 0;
+    const LONG status =
+        query(kExtendedHandleInformation, buffer.data(), static_cast<ULONG>(bytes), &needed);
+    if (status == kInfoLengthMismatch) {
+      // Handles come and go between two calls: ask for more than was said.
+      const std::size_t next = std::max<std::size_t>(bytes * 2, std::size_t{needed} + (1 << 16));
+      if (next > kLargestTable) return {};
+      buffer.assign(next / sizeof(ULONG_PTR) + 1, 0);
+      continue;
+    }
+    if (status < 0) return {};
+    HandleTableHead head;
+    std::memcpy(&head, buffer.data(), sizeof head);
+    const std::size_t room = (bytes - sizeof head) / sizeof(HandleEntry);
+    const auto* rows = reinterpret_cast<const HandleEntry*>(
+        reinterpret_cast<const unsigned char*>(buffer.data()) + sizeof head);
+    return std::vector<HandleEntry>(rows, rows + std::min<std::size_t>(head.count, room));
+  }
+}
+
+// Other users' processes and services open only with the debug privilege, which an elevated
+// administrator holds but has not enabled; it is put back as it was afterwards.
+class DebugPrivilege {
+ public:
+  DebugPrivilege() {
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY,
+                          token_.out())) {
+      return;
+    }
+    TOKEN_PRIVILEGES wanted{};
+    wanted.PrivilegeCount = 1;
+    wanted.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (!LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &wanted.Privileges[0].Luid)) return;
+    DWORD size = 0;
+    adjusted_ = AdjustTokenPrivileges(token_.get(), FALSE, &wanted, sizeof previous_, &previous_,
+                                      &size) != 0 &&
+                GetLastError() == ERROR_SUCCESS;
+  }
+  ~DebugPrivilege() {
+    if (adjusted_) AdjustTokenPrivileges(token_.get(), FALSE, &previous_, 0, nullptr, nullptr);
+  }
+  DebugPrivilege(const DebugPrivilege&) = delete;
+  DebugPrivilege& operator=(const DebugPrivilege&) = delete;
+
+ private:
+  Handle token_;
+  TOKEN_PRIVILEGES previous_{};
+  bool adjusted_ = false;
+};
+
+// The path of what an open handle names, in the \\?\ form with the drive letter; empty when
+// Windows cannot say.
+std::wstring final_path(HANDLE file) {
+  const auto path = [file](DWORD flags) {
+    return text_of_win32(
+        [file, flags](wchar_t* buffer, std::size_t size) {
+          return GetFinalPathNameByHandleW(file, buffer, static_cast<DWORD>(size), flags);
+        },
+        MAX_PATH);
+  };
+  std::wstring normalized = path(FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  return normalized.empty() ? path(FILE_NAME_OPENED | VOLUME_NAME_DOS) : normalized;
+}
+
+bool starts_with(const std::wstring& text, const wchar_t* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+// The target as the handles will show it. Opening it (no access, every sharing mode, so a
+// holder's sharing does not stand in the way) and asking its final path resolves short names,
+// links in the folders above and case just as for theirs; the link itself is opened, not
+// followed, since a link target is removed as the link. Where it will not open, its full path
+// in the \\?\ form.
+std::wstring target_form(const std::string& target, Handle& opened) {
+  const std::wstring wide = to_wide(target);
+  opened.reset(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  std::wstring path = opened.valid() ? final_path(opened.get()) : std::wstring();
+  if (path.empty()) {
+    path = starts_with(wide, L"\\\\?\\")
+               ? wide
+               : text_of_win32(
+                     [&wide](wchar_t* buffer, std::size_t size) {
+                       return GetFullPathNameW(wide.c_str(), static_cast<DWORD>(size), buffer,
+                                               nullptr);
+                     },
+                     MAX_PATH);
+    if (path.empty()) return {};
+    if (!starts_with(path, L"\\\\?\\")) {
+      path = starts_with(path, L"\\\\") ? L"\\\\?\\UNC\\" + path.substr(2) : L"\\\\?\\" + path;
+    }
+  }
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// The program's file name, e.g. "notepad.exe"; empty when Windows cannot say.
+std::string image_of(HANDLE process) {
+  const std::wstring path = text_of_win32(
+      [process](wchar_t* buffer, std::size_t size) -> std::size_t {
+        DWORD length = static_cast<DWORD>(size);
+        if (QueryFullProcessImageNameW(process, 0, buffer, &length)) return length;
+        return GetLastError() == ERROR_INSUFFICIENT_BUFFER ? size : 0;
+      },
+      MAX_PATH);
+  return from_wide(path.substr(path.find_last_of(L"\\/") + 1));
+}
+
+class Scan {
+ public:
+  Scan(std::string target, bool is_dir) : target_(std::move(target)), is_dir_(is_dir) {}
+
+  void operator()(HolderSink& sink) const {
+    Handle own_copy;
+    const std::wstring target = target_form(target_, own_copy);
+    if (target.empty()) return;
+    const DebugPrivilege privilege;
+    const std::vector<HandleEntry> table = handle_table();
+    const DWORD own = GetCurrentProcessId();
+    const std::optional<USHORT> file_type = file_object_type(table, own, own_copy.get());
+    own_copy.reset();
+
+    // Each process is opened once; one that cannot be opened is passed over.
+    std::map<ULONG_PTR, Handle> processes;
+    std::vector<Candidate> candidates;
+    std::map<ULONG_PTR, std::size_t> rank;  // how many of each process's handles came before
+    for (const HandleEntry& entry : table) {
+      if (sink.stopped()) return;
+      if (entry.pid == own || (file_type && entry.object_type_index != *file_type)) continue;
+      auto [slot, fresh] = processes.try_emplace(entry.pid);
+      if (fresh) {
+        slot->second.reset(OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                       FALSE, static_cast<DWORD>(entry.pid)));
+      }
+      if (slot->second.valid()) {
+        candidates.push_back({slot->second.get(), entry.pid, entry.value, rank[entry.pid]++});
+      }
+    }
+    // The processes take turns, so that one holding thousands of handles does not keep the
+    // others from being named before the bound.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.turn < b.turn; });
+
+    // Naming a handle is a few calls into the system, each a round trip to the server under
+    // Wine: several threads keep it busy.
+    std::atomic<std::size_t> next{0};
+    const auto name_some = [&] {
+      try {
+        for (std::size_t i = next++; i < candidates.size() && !sink.stopped(); i = next++) {
+          name(candidates[i], target, sink);
+        }
+      } catch (...) {
+        // What this thread found so far stands.
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < kNamingThreads; ++i) {
+      try {
+        helpers.emplace_back(name_some);
+      } catch (...) {
+        break;  // fewer threads only take longer
+      }
+    }
+    name_some();
+    for (std::thread& helper : helpers) helper.join();
+  }
+
+ private:
+  struct Candidate {
+    HANDLE process;
+    ULONG_PTR pid;
+    ULONG_PTR value;
+    std::size_t turn;  // its place among its own process's handles
+  };
+
+  void name(const Candidate& handle, const std::wstring& target, HolderSink& sink) const {
+    const auto pid = static_cast<std::uint32_t>(handle.pid);
+    if (sink.has(pid)) return;
+    Handle copy;
+    // No access at all: the copy is only named, never read or written through.
+    if (!DuplicateHandle(handle.process, reinterpret_cast<HANDLE>(handle.value),
+                         GetCurrentProcess(), copy.out(), 0, FALSE, 0)) {
+      return;
+    }
+    // A name query on a pipe can wait for ever; only files and folders on a disk are asked.
+    if (GetFileType(copy.get()) != FILE_TYPE_DISK) return;
+    if (names_target(final_path(copy.get()), target)) sink.add({image_of(handle.process), pid});
+  }
+
+  // The table's type number of file objects, read off the row of our own handle to the target,
+  // so that no other kind of handle is duplicated; unknown, every handle is tried.
+  static std::optional<USHORT> file_object_type(const std::vector<HandleEntry>& table, DWORD own,
+                                                HANDLE ours) {
+    if (ours == nullptr) return std::nullopt;
+    for (const HandleEntry& entry : table) {
+      if (entry.pid == own && entry.value == reinterpret_cast<ULONG_PTR>(ours)) {
+        return entry.object_type_index;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Names compare as Windows compares them, without regard to case; ':' starts a stream's name.
+  bool names_target(const std::wstring& path, const std::wstring& target) const {
+    const std::wstring_view may_follow = is_dir_ ? L"\\:" : L":";
+    return at_or_below<wchar_t>(
+        path, target, may_follow, [](std::wstring_view a, std::wstring_view b) {
+          return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                      static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+        });
+  }
+
+  std::string target_;
+  bool is_dir_;
+};
+
+}  // namespace
+
+std::vector<Holder> find_holders_within(const std::string& target, bool is_dir,
+                                        std::chrono::milliseconds bound) {
+  try {
+    return scan_within(bound, Scan(target, is_dir));
+  } catch (...) {
+    return {};
+  }
+}
+
+std::vector<Holder> find_holders(const std::string& target, bool is_dir) {
+  return find_holders_within(target, is_dir, kHolderLookupBound);
+}
+
+}  // namespace valmoro

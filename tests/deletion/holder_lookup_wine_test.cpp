@@ -1,0 +1,132 @@
+// The handle-table lookup under Wine: helper processes (tests/fixtures/win_holder.cpp) hold
+// files on the confined drive, without sharing deletion, as an editor or a running program does.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/wide_text_win.h"
+#include "confined_folder_win.h"
+#include "deletion/force_delete.h"
+#include "deletion/holder_lookup.h"
+#include "win_holding.h"
+
+namespace valmoro {
+namespace {
+
+using test::ConfinedFolder;
+using test::HoldingProcess;
+
+class HolderLookupWine : public ::testing::Test {
+ protected:
+  HolderLookupWine() : folder_("holders") {
+    // Wine has no takeown and its powershell is a stub; the fakes log, and powershell deletes.
+    ConfinedFolder::install_fake(folder_.bin(), "takeown");
+    ConfinedFolder::install_fake(folder_.bin(), "powershell");
+  }
+
+  ConfinedFolder folder_;
+};
+
+Holder named(const HoldingProcess& helper) { return {HoldingProcess::kImage, helper.pid()}; }
+
+std::string upper(const std::string& text) {
+  std::wstring wide = to_wide(text);
+  for (wchar_t& c : wide) c = static_cast<wchar_t>(std::towupper(c));
+  return from_wide(wide);
+}
+
+std::string failure(const std::string& path, const std::string& entries) {
+  return "删除失败！\n\n目标: " + path + "\n\n错误详情:\n" + entries +
+         "\n\n可能原因:\n"
+         "1. 文件正在被其他程序占用（关闭程序后重试）\n"
+         "2. 系统级保护文件（如 pagefile.sys、hiberfil.sys）\n"
+         "3. 磁盘错误（运行 chkdsk C: 检查）\n"
+         "4. 需要重启电脑进入安全模式删除";
+}
+
+TEST_F(HolderLookupWine, NamesTheHelperThatHoldsAFile) {
+  const std::string file = folder_.path() + "\\被占用 locked.txt";
+  const std::string sibling = folder_.path() + "\\被占用 locked.txt2";
+  ASSERT_TRUE(test::write_file(file, "x"));
+  ASSERT_TRUE(test::write_file(sibling, "y"));
+  const HoldingProcess helper({"open", file});
+  // This process's own handle is not a holder to name.
+  const HANDLE ours = CreateFileW(to_wide(file).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(ours, INVALID_HANDLE_VALUE);
+
+  EXPECT_EQ(find_holders(file, false), std::vector<Holder>{named(helper)});
+  // Windows compares names without regard to case, and the \\?\ form names the same file.
+  EXPECT_EQ(find_holders(upper(file), false), std::vector<Holder>{named(helper)});
+  EXPECT_EQ(find_holders("\\\\?\\" + file, false), std::vector<Holder>{named(helper)});
+  EXPECT_EQ(find_holders(sibling, false), std::vector<Holder>{});
+  CloseHandle(ours);
+}
+
+TEST_F(HolderLookupWine, NamesWhatHoldsAFileInsideAFolder) {
+  const std::string dir = folder_.path() + "\\d";
+  std::filesystem::create_directories(to_wide(dir + "\\sub"));
+  std::filesystem::create_directories(to_wide(dir + "2"));  // a sibling whose name starts the same
+  ASSERT_TRUE(test::write_file(dir + "\\sub\\inner.txt", "x"));
+  ASSERT_TRUE(test::write_file(dir + "2\\beside.txt", "y"));
+  const HoldingProcess inside({"open", dir + "\\sub\\inner.txt"});
+  const HoldingProcess beside({"open", dir + "2\\beside.txt"});
+
+  EXPECT_EQ(find_holders(dir, true), std::vector<Holder>{named(inside)});
+  EXPECT_EQ(find_holders(dir + "2", true), std::vector<Holder>{named(beside)});
+  EXPECT_EQ(find_holders(dir, false), std::vector<Holder>{});  // as a file: only itself
+}
+
+// Wine keeps a process's current folder as an open handle, as Windows does.
+TEST_F(HolderLookupWine, NamesAHelperWorkingInTheFolder) {
+  const std::string dir = folder_.path() + "\\w";
+  std::filesystem::create_directories(to_wide(dir + "\\sub"));
+  const HoldingProcess working({"enter", dir + "\\sub"});
+  EXPECT_EQ(find_holders(dir, true), std::vector<Holder>{named(working)});
+}
+
+// Through the real platform: every attempt fails on the sharing violation, the outcome is red
+// and the failure text, unchanged, is followed by the block that names the helper.
+TEST_F(HolderLookupWine, AFailedDeletionNamesTheHelper) {
+  const std::string file = folder_.path() + "\\locked.txt";
+  ASSERT_TRUE(test::write_file(file, "x"));
+  const HoldingProcess helper({"open", file});
+
+  const DeleteOutcome outcome = force_delete(file);
+
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.msg, failure(file, "[ps remove] 未知错误") +
+                             "\n\n正在使用它的程序:\nvalmoro_win_holder.exe（进程 " +
+                             std::to_string(helper.pid()) + "）");
+  EXPECT_EQ(outcome.holders, std::vector<Holder>{named(helper)});
+  EXPECT_NE(GetFileAttributesW(to_wide(file).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(HolderLookupWine, AFailedFolderDeletionNamesTheHelper) {
+  const std::string dir = folder_.path() + "\\tree";
+  std::filesystem::create_directories(to_wide(dir + "\\sub"));
+  ASSERT_TRUE(test::write_file(dir + "\\sub\\held.txt", "x"));
+  const HoldingProcess helper({"open", dir + "\\sub\\held.txt"});
+
+  const DeleteOutcome outcome = force_delete(dir);
+
+  EXPECT_FALSE(outcome.ok);
+  const std::string block =
+      "\n\n可能原因:\n1. 文件正在被其他程序占用（关闭程序后重试）\n2. 系统级保护文件（如 "
+      "pagefile.sys、hiberfil.sys）\n3. 磁盘错误（运行 chkdsk C: 检查）\n4. "
+      "需要重启电脑进入安全模式删除\n\n正在使用它的程序:\nvalmoro_win_holder.exe（进程 " +
+      std::to_string(helper.pid()) + "）";
+  EXPECT_TRUE(outcome.msg.rfind("删除失败！\n\n目标: " + dir + "\n\n错误详情:\n", 0) == 0)
+      << outcome.msg;
+  EXPECT_TRUE(outcome.msg.ends_with(block)) << outcome.msg;
+  EXPECT_NE(GetFileAttributesW(to_wide(dir + "\\sub\\held.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
+}  // namespace valmoro
