@@ -80,11 +80,11 @@ wine_150() {
 wine_restart() {
   local build=build/windows
   cmake --preset windows >/dev/null
-  cmake --build --preset windows --target valmoro message_box_probe hold_files \
+  cmake --build --preset windows --target valmoro message_box_probe valmoro_win_holder \
     pending_renames_probe
   VALMORO_SCREENSHOTS=$PWD/docs bash tests/window/program_restart_deletion_wine_test.sh \
     "$build/wine-restart" "$build/src/startup/valmoro.exe" \
-    "$build/tests/startup/message_box_probe.exe" "$build/tests/fixtures/hold_files.exe" \
+    "$build/tests/startup/message_box_probe.exe" "$build/tests/deletion/valmoro_win_holder.exe" \
     "$build/tests/deletion/pending_renames_probe.exe"
 }
 

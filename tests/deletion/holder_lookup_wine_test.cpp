@@ -98,7 +98,7 @@ TEST_F(HolderLookupWine, AFailedDeletionNamesTheHelper) {
   ASSERT_TRUE(test::write_file(file, "x"));
   const HoldingProcess helper({"open", file});
 
-  const DeleteOutcome outcome = force_delete(file);
+  const DeleteOutcome outcome = force_delete(file, folder_.platform());
 
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.msg, failure(file, "[ps remove] 未知错误") +
@@ -114,7 +114,7 @@ TEST_F(HolderLookupWine, AFailedFolderDeletionNamesTheHelper) {
   ASSERT_TRUE(test::write_file(dir + "\\sub\\held.txt", "x"));
   const HoldingProcess helper({"open", dir + "\\sub\\held.txt"});
 
-  const DeleteOutcome outcome = force_delete(dir);
+  const DeleteOutcome outcome = force_delete(dir, folder_.platform());
 
   EXPECT_FALSE(outcome.ok);
   const std::string block =

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The shipped program, unpacked from its zip, under a confined Wine prefix of its own: a file in
 # use, deleted at the next restart.
-#   - A helper (hold_files) keeps T:\work\<name>\locked.txt and folder\inner.txt open without
+#   - A helper (valmoro_win_holder) keeps T:\work\<name>\locked.txt and folder\inner.txt open without
 #     FILE_SHARE_DELETE, as an editor does. Deleting either through the window gives red, and
 #     the question "重启时删除" shows the path as typed.
 #   - No: PendingFileRenameOperations stays as it was.
@@ -13,7 +13,7 @@
 # while it runs (ctest: RESOURCE_LOCK). With VALMORO_SCREENSHOTS=<folder> it saves the window
 # with the question over it as screenshot-wine-restart-question.png.
 # Usage: program_restart_deletion_wine_test.sh <wine-root> <valmoro.exe> <box-probe>
-#        <hold_files.exe> <pending_renames_probe.exe>
+#        <valmoro_win_holder.exe> <pending_renames_probe.exe>
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -63,7 +63,7 @@ pending_after() {
   printf '%s' "$now"
 }
 
-bash "$wine_prefix" run "$root" "$holder" "$win_work\\held.ready" "$win_work\\locked.txt" \
+bash "$wine_prefix" run "$root" "$holder" "$win_work\\held.ready" open "$win_work\\locked.txt" \
   "$win_work\\folder\\inner.txt" >/dev/null 2>&1 &
 started+=($!)
 for _ in $(seq 100); do
@@ -103,20 +103,19 @@ answer() {
   bash "$wine_prefix" run "$root" "$probe" "$1" "$2" >/dev/null 2>&1 || fail "no box $1 to answer"
 }
 
-# The question, its line ends read as blanks: the path as typed, the holders' block when the
-# lookup found them (it names the helper), and the question.
+# The question, its line ends read as blanks: the path as typed, the block that names the
+# helper, and the question.
 expect_question() {
   local question=$1 typed=$2 text
   text=$(tr -s ' ' <<<"$question")
   case "$text" in
-    "现在无法删除: $typed 是否在下次重启电脑时删除它？") ;;
     "现在无法删除: $typed 正在使用它的程序: "*" 是否在下次重启电脑时删除它？")
       case "$text" in
-        *"hold_files.exe（进程 $holder_pid）"*) ;;
+        *"valmoro_win_holder.exe（进程 $holder_pid）"*) ;;
         *) fail "the question does not name the helper (process $holder_pid): $question" ;;
       esac
       ;;
-    *) fail "the question is not about $typed: $question" ;;
+    *) fail "the question is not about $typed, or names no holder: $question" ;;
   esac
 }
 
