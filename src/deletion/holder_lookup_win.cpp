@@ -15,7 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/owned_handle.h"
+#include "base/owned_handle_win.h"
+#include "base/privilege_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
 #include "deletion/holder_lookup.h"
@@ -24,13 +25,7 @@
 namespace valmoro {
 namespace {
 
-struct HandleTraits {
-  using Value = HANDLE;
-  static HANDLE empty() { return nullptr; }
-  static bool valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
-  static void close(HANDLE h) { CloseHandle(h); }
-};
-using Handle = OwnedHandle<HandleTraits>;
+using Handle = Win32Handle;
 
 // NtQuerySystemInformation's class SystemExtendedHandleInformation: every open handle of every
 // process, with full-width process ids and handle values.
@@ -91,36 +86,6 @@ std::vector<HandleEntry> handle_table() {
     return std::vector<HandleEntry>(rows, rows + std::min<std::size_t>(head.count, room));
   }
 }
-
-// Other users' processes and services open only with the debug privilege, which an elevated
-// administrator holds but has not enabled; it is put back as it was afterwards.
-class DebugPrivilege {
- public:
-  DebugPrivilege() {
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY,
-                          token_.out())) {
-      return;
-    }
-    TOKEN_PRIVILEGES wanted{};
-    wanted.PrivilegeCount = 1;
-    wanted.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    if (!LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &wanted.Privileges[0].Luid)) return;
-    DWORD size = 0;
-    adjusted_ = AdjustTokenPrivileges(token_.get(), FALSE, &wanted, sizeof previous_, &previous_,
-                                      &size) != 0 &&
-                GetLastError() == ERROR_SUCCESS;
-  }
-  ~DebugPrivilege() {
-    if (adjusted_) AdjustTokenPrivileges(token_.get(), FALSE, &previous_, 0, nullptr, nullptr);
-  }
-  DebugPrivilege(const DebugPrivilege&) = delete;
-  DebugPrivilege& operator=(const DebugPrivilege&) = delete;
-
- private:
-  Handle token_;
-  TOKEN_PRIVILEGES previous_{};
-  bool adjusted_ = false;
-};
 
 // The path of what an open handle names, in the \\?\ form with the drive letter; empty when
 // Windows cannot say.
@@ -189,7 +154,7 @@ class Scan {
     Handle own_copy;
     const std::wstring target = target_form(target_, own_copy);
     if (target.empty()) return;
-    const DebugPrivilege privilege;
+    const EnabledPrivilege privilege(L"SeDebugPrivilege");
     const std::vector<HandleEntry> table = handle_table();
     const DWORD own = GetCurrentProcessId();
     const std::optional<USHORT> file_type = file_object_type(table, own, own_copy.get());

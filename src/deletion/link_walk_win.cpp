@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/owned_handle.h"
+#include "base/owned_handle_win.h"
+#include "base/privilege_win.h"
 #include "base/wide_text_win.h"
 #include "deletion/link_walk.h"
 #include "deletion/path_form.h"
@@ -17,44 +18,9 @@ namespace {
 static_assert(kAttributeDirectory == FILE_ATTRIBUTE_DIRECTORY);
 static_assert(kAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
 
-struct HandleTraits {
-  using Value = HANDLE;
-  static HANDLE empty() { return INVALID_HANDLE_VALUE; }
-  static bool valid(HANDLE h) { return h != INVALID_HANDLE_VALUE && h != nullptr; }
-  static void close(HANDLE h) { CloseHandle(h); }
-};
-using Handle = OwnedHandle<HandleTraits>;
+using Handle = Win32Handle;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// SeBackupPrivilege for the life of the object, where the token holds it: an elevated
-// administrator then lists folders whose entries deny it. The previous state comes back
-// afterwards, so the tools start with the token as it was.
-class BackupPrivilege {
- public:
-  BackupPrivilege() {
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token_.out()))
-      return;
-    TOKEN_PRIVILEGES wanted{};
-    wanted.PrivilegeCount = 1;
-    wanted.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    if (!LookupPrivilegeValueW(nullptr, L"SeBackupPrivilege", &wanted.Privileges[0].Luid)) return;
-    DWORD size = 0;
-    changed_ = AdjustTokenPrivileges(token_.get(), FALSE, &wanted, sizeof previous_, &previous_,
-                                     &size) != 0 &&
-               GetLastError() == ERROR_SUCCESS;
-  }
-  ~BackupPrivilege() {
-    if (changed_) AdjustTokenPrivileges(token_.get(), FALSE, &previous_, 0, nullptr, nullptr);
-  }
-  BackupPrivilege(const BackupPrivilege&) = delete;
-  BackupPrivilege& operator=(const BackupPrivilege&) = delete;
-
- private:
-  Handle token_;
-  TOKEN_PRIVILEGES previous_{};
-  bool changed_ = false;
-};
 
 // The entry itself, never what a reparse point leads to; backup semantics open folders and,
 // with the privilege held, pass over entries that would deny the listing.
@@ -141,7 +107,8 @@ bool walk(HANDLE folder, const std::string& path) {
 }  // namespace
 
 bool remove_links_inside(const std::string& folder) {
-  const BackupPrivilege privilege;
+  // An elevated administrator then lists folders whose entries deny it.
+  const EnabledPrivilege privilege(L"SeBackupPrivilege");
   const std::string path = path_for_system(folder, PathSyntax::kWindows);
   const Handle root = open_entry(to_wide(path), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY);
   return kind_of(root) == WalkEntry::kFolder && walk(root.get(), path);

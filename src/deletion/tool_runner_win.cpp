@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/command_line.h"
+#include "base/owned_handle_win.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
@@ -19,14 +20,8 @@
 namespace valmoro {
 namespace {
 
-struct HandleTraits {
-  using Value = HANDLE;
-  static HANDLE empty() { return nullptr; }
-  static bool valid(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
-  static void close(HANDLE h) { CloseHandle(h); }
-};
-using Handle = OwnedHandle<HandleTraits>;
-using Pipe = OutputPipe<HandleTraits>;
+using Handle = Win32Handle;
+using Pipe = OutputPipe<Win32HandleTraits>;
 
 // The process is elevated, so where a tool comes from matters: never the search path, the
 // current folder or the exe's own folder, which CreateProcessW would search by itself. The
