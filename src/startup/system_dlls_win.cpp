@@ -20,6 +20,10 @@ constexpr const wchar_t* kLoadedByBareName[] = {
     L"oleacc.dll",  L"cryptbase.dll", L"apphelp.dll",
 };
 
+// Tk asks GetModuleHandle for shell32 to learn whether the new file and folder dialogs can be
+// used; that finds only a DLL already in the process, which a delay-loaded one is not yet.
+constexpr const wchar_t* kLookedUpAsLoaded[] = {L"shell32.dll"};
+
 // <system folder>\<name>, or nullptr; no C runtime yet, so Win32 text calls only.
 HMODULE load_from_system_folder(const wchar_t* name) {
   wchar_t path[MAX_PATH + 32];
@@ -54,5 +58,6 @@ extern "C" int valmoro_entry() {
   // Without that the process would be open to any DLL planted beside it: it does not go on.
   if (!SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) ExitProcess(1);
   for (const wchar_t* name : kLoadedByBareName) load_from_system_folder(name);
+  for (const wchar_t* name : kLookedUpAsLoaded) load_from_system_folder(name);
   return WinMainCRTStartup();
 }
