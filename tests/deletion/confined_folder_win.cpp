@@ -100,6 +100,10 @@ DeletionPlatform ConfinedFolder::platform() const {
   platform.run_tool = [tools = bin()](const ToolCommand& command) {
     return run_tool_from(tools, command);
   };
+  // The lookup goes through the handles of every process in the prefix, those of the tests
+  // running beside this one too; under Wine those tests were seen to hang while it ran. Only
+  // the lookup's own tests, which run alone, ask for it.
+  platform.find_holders = {};
   return platform;
 }
 

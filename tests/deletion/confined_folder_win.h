@@ -35,7 +35,7 @@ class ConfinedFolder {
   void add_probe() const;
   // The Win32 runner with its tools from bin\.
   ToolResult run(const ToolCommand& command) const;
-  // The platform's own queries, and the runner with its tools from bin\.
+  // The platform's own queries, and the runner with its tools from bin\; no holder lookup.
   DeletionPlatform platform() const;
   // What the fakes in the tool folder `folder` read: "<tool>\t<path>" lines; empty if none ran.
   static std::string calls_in(const std::string& folder);

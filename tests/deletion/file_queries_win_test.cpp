@@ -85,6 +85,7 @@ TEST(FileQueriesWin, ALinkTypedWithTrailingSeparatorsIsQueriedUnderItsBareName) 
     std::vector<std::string> queried;
     std::vector<ToolCommand> runs;
     DeletionPlatform platform = native_platform();
+    platform.find_holders = {};  // other tests' processes are no business of this one
     platform.run_tool = [&](const ToolCommand& command) {
       runs.push_back(command);
       return ToolResult{};

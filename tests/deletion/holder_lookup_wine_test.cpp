@@ -29,6 +29,13 @@ class HolderLookupWine : public ::testing::Test {
     ConfinedFolder::install_fake(folder_.bin(), "powershell");
   }
 
+  // The folder's tools, with the lookup that the folder's platform leaves out.
+  DeletionPlatform naming_platform() const {
+    DeletionPlatform platform = folder_.platform();
+    platform.find_holders = find_holders;
+    return platform;
+  }
+
   ConfinedFolder folder_;
 };
 
@@ -98,7 +105,7 @@ TEST_F(HolderLookupWine, AFailedDeletionNamesTheHelper) {
   ASSERT_TRUE(test::write_file(file, "x"));
   const HoldingProcess helper({"open", file});
 
-  const DeleteOutcome outcome = force_delete(file, folder_.platform());
+  const DeleteOutcome outcome = force_delete(file, naming_platform());
 
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.msg, failure(file, "[ps remove] 未知错误") +
@@ -114,7 +121,7 @@ TEST_F(HolderLookupWine, AFailedFolderDeletionNamesTheHelper) {
   ASSERT_TRUE(test::write_file(dir + "\\sub\\held.txt", "x"));
   const HoldingProcess helper({"open", dir + "\\sub\\held.txt"});
 
-  const DeleteOutcome outcome = force_delete(dir, folder_.platform());
+  const DeleteOutcome outcome = force_delete(dir, naming_platform());
 
   EXPECT_FALSE(outcome.ok);
   const std::string block =
