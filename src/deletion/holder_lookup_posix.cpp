@@ -117,8 +117,4 @@ std::vector<Holder> find_holders_within(const std::string& target, bool is_dir,
   }
 }
 
-std::vector<Holder> find_holders(const std::string& target, bool is_dir) {
-  return find_holders_within(target, is_dir, kHolderLookupBound);
-}
-
 }  // namespace valmoro

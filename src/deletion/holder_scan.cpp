@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "deletion/holder_lookup.h"
+
 namespace valmoro {
 
 struct HolderSink::State {
@@ -69,6 +71,11 @@ std::vector<Holder> scan_within(std::chrono::milliseconds bound,
     worker.detach();
   }
   return holders;
+}
+
+// The platform files give the scan; the bound is the same everywhere.
+std::vector<Holder> find_holders(const std::string& target, bool is_dir) {
+  return find_holders_within(target, is_dir, kHolderLookupBound);
 }
 
 }  // namespace valmoro

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "failure_text.h"
 #include "scripted_platform.h"
 
 namespace valmoro {
 namespace {
+
+using test::failure;
 
 using test::ScriptedPlatform;
 
@@ -113,15 +116,6 @@ TEST(ForceDeleteTest, RunsTheToolsInOrderUntilThePathIsGone) {
       }
     }
   }
-}
-
-std::string failure(const std::string& path, const std::string& entries) {
-  return "删除失败！\n\n目标: " + path + "\n\n错误详情:\n" + entries +
-         "\n\n可能原因:\n"
-         "1. 文件正在被其他程序占用（关闭程序后重试）\n"
-         "2. 系统级保护文件（如 pagefile.sys、hiberfil.sys）\n"
-         "3. 磁盘错误（运行 chkdsk C: 检查）\n"
-         "4. 需要重启电脑进入安全模式删除";
 }
 
 TEST(ForceDeleteTest, FolderFailureListsAttribTakeownAndLastAttemptInOrder) {

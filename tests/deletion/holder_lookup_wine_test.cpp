@@ -13,10 +13,13 @@
 #include "confined_folder_win.h"
 #include "deletion/force_delete.h"
 #include "deletion/holder_lookup.h"
+#include "failure_text.h"
 #include "win_holding.h"
 
 namespace valmoro {
 namespace {
+
+using test::failure;
 
 using test::ConfinedFolder;
 using test::HoldingProcess;
@@ -45,15 +48,6 @@ std::string upper(const std::string& text) {
   std::wstring wide = to_wide(text);
   for (wchar_t& c : wide) c = static_cast<wchar_t>(std::towupper(c));
   return from_wide(wide);
-}
-
-std::string failure(const std::string& path, const std::string& entries) {
-  return "删除失败！\n\n目标: " + path + "\n\n错误详情:\n" + entries +
-         "\n\n可能原因:\n"
-         "1. 文件正在被其他程序占用（关闭程序后重试）\n"
-         "2. 系统级保护文件（如 pagefile.sys、hiberfil.sys）\n"
-         "3. 磁盘错误（运行 chkdsk C: 检查）\n"
-         "4. 需要重启电脑进入安全模式删除";
 }
 
 TEST_F(HolderLookupWine, NamesTheHelperThatHoldsAFile) {
