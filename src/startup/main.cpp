@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     const bool has_dnd = valmoro::probe_dnd(root.interp());
     valmoro::App app(
         root, has_dnd, valmoro::tk_dialogs(root),
-        [](std::string_view path) { return valmoro::force_delete(path); }, valmoro::is_admin,
+        [](std::string_view path, const valmoro::StepReport& report) {
+          return valmoro::force_delete(path, report);
+        }, valmoro::is_admin,
         valmoro::native_restart_deletion());
     root.main_loop();
   } catch (const std::exception& e) {

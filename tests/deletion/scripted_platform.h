@@ -20,6 +20,7 @@ struct ScriptedPlatform {
   std::optional<std::size_t> gone_after_run;  // the path vanishes after this run
   bool throw_from_runner = false;
   bool walk_complete = true;  // what the walk of a folder's links answers
+  std::size_t walk_entries = 0;  // and the entries it found inside
   PathSyntax syntax = PathSyntax::kWindows;
 
   std::vector<ToolCommand> runs;
