@@ -7,7 +7,7 @@
 namespace valmoro {
 
 enum class DeletionStep {
-  kChecking,           // the queries and the walk that takes the links out of a folder
+  kChecking,            // the queries and the walk that takes the links out of a folder
   kClearingAttributes,  // attrib
   kTakingOwnership,     // takeown
   kSettingPermissions,  // icacls

@@ -63,10 +63,14 @@ ToolResult run_counted(const DeletionPlatform& platform, const ToolCommand& comm
   if (entries == nullptr || !platform.report_step) return run_guarded(platform, command);
   const std::size_t total = *entries + 1;
   LineCount lines;
+  std::size_t shown = 0;
   return run_guarded(platform, command, [&](std::string_view bytes) {
-    const std::size_t before = lines.count();
     lines.add(bytes);
-    if (lines.count() != before) report(platform, step, std::min(lines.count(), total), total);
+    // A line beyond the walk's count (a heading, an entry made meanwhile) shows no more.
+    const std::size_t done = std::min(lines.count(), total);
+    if (done == shown) return;
+    shown = done;
+    report(platform, step, done, total);
   });
 }
 

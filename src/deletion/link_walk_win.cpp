@@ -103,9 +103,8 @@ bool walk(HANDLE folder, const std::string& path, std::size_t& count) {
     } else if (*kind == WalkEntry::kFolder) {
       // Opened again to be listed, and asked again, in case a link took its place meanwhile.
       const Handle listed = open_entry(wide, FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY);
-      complete =
-          kind_of(listed) == WalkEntry::kFolder && walk(listed.get(), from_wide(wide), count) &&
-                 complete;
+      complete = kind_of(listed) == WalkEntry::kFolder &&
+                 walk(listed.get(), from_wide(wide), count) && complete;
     }
   }
   return complete;

@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
         root, has_dnd, valmoro::tk_dialogs(root),
         [](std::string_view path, const valmoro::StepReport& report) {
           return valmoro::force_delete(path, report);
-        }, valmoro::is_admin,
-        valmoro::native_restart_deletion());
+        },
+        valmoro::is_admin, valmoro::native_restart_deletion());
     root.main_loop();
   } catch (const std::exception& e) {
     // Without this the user would see nothing at all happen.

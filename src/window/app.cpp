@@ -59,8 +59,8 @@ App::~App() {
   // A deletion still running may wait on this thread for a box; it is served to its end, so
   // that no tool is left running and no worker outlives the window.
   while (deleting_) Tcl_DoOneEvent(TCL_ALL_EVENTS);
-  for (const char* name : {kBrowseFileCommand, kBrowseDirCommand, kDoDeleteCommand,
-                           kOnDropCommand, kOnCloseCommand}) {
+  for (const char* name :
+       {kBrowseFileCommand, kBrowseDirCommand, kDoDeleteCommand, kOnDropCommand, kOnCloseCommand}) {
     root.delete_command(name);
   }
 }
@@ -191,7 +191,8 @@ void App::run_deletion(const std::string& path) {
   bool ok = false;
   try {
     // Every new step reaches the button; a count at most ten times a second.
-    StepReport report = [this, throttle = ProgressThrottle()](const StepProgress& progress) mutable {
+    StepReport report = [this,
+                         throttle = ProgressThrottle()](const StepProgress& progress) mutable {
       if (!throttle.pass(progress, ProgressThrottle::Clock::now())) return;
       tk_thread_.post([this, label = step_label(progress)] { show_step(label); });
     };
@@ -244,10 +245,10 @@ void App::offer_restart_deletion(const std::string& typed_path, const DeleteOutc
   } catch (...) {
     schedule = {false, 0, "未知错误"};
   }
-  const std::string added =
-      schedule.ok ? "\n\n已安排在下次重启电脑时删除。"
-                  : "\n\n无法安排重启时删除:\n" + schedule.error + "\n已安排 " +
-                        std::to_string(schedule.scheduled) + " 项，其余未安排。";
+  const std::string added = schedule.ok
+                                ? "\n\n已安排在下次重启电脑时删除。"
+                                : "\n\n无法安排重启时删除:\n" + schedule.error + "\n已安排 " +
+                                      std::to_string(schedule.scheduled) + " 项，其余未安排。";
   tk_thread_.call([&] { append_result(added); });
 }
 

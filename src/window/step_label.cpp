@@ -27,9 +27,10 @@ const char* step_name(DeletionStep step) {
 }  // namespace
 
 std::string step_label(const StepProgress& progress) {
-  std::string label = step_name(progress.step);
+  std::string label(step_name(progress.step));
   if (progress.total > 0 && progress.done > 0) {
-    label += " " + std::to_string(progress.done) + "/" + std::to_string(progress.total);
+    label.append(" ").append(std::to_string(progress.done));
+    label.append("/").append(std::to_string(progress.total));
   }
   return label;
 }

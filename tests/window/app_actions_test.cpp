@@ -125,7 +125,9 @@ TEST_F(AppTest, PendingEventsAreServedBeforeTheDeleterRuns) {
 }
 
 TEST_F(AppTest, ADeleterThatThrowsStillReturnsTheWindowToIdle) {
-  build_with([](std::string_view, const StepReport&) -> DeleteOutcome { throw std::runtime_error("无法启动 cmd"); });
+  build_with([](std::string_view, const StepReport&) -> DeleteOutcome {
+    throw std::runtime_error("无法启动 cmd");
+  });
   set_field("C:/a");
   press_delete();
   EXPECT_EQ(result(), "删除过程出错: 无法启动 cmd");
