@@ -16,6 +16,7 @@
 #   scripts/screenshot.sh                     all of them
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/x_window_steps.sh
 
 # capture_of PICTURE COMMAND...: starts the command, waits for its window on $DISPLAY, runs
 # $before_capture (with `window` set) if given, saves the window and ends the command.
@@ -25,7 +26,7 @@ capture_of() {
   shift
   "$@" &
   local app=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Valmoro v2\.0$' | head -n 1)
+  window=$(wait_for_window '^Valmoro v2\.0$')
   sleep 2  # let Tk finish drawing after the window is mapped
   if [ -n "$before_capture" ]; then "$before_capture" || status=$?; fi
   mkdir -p "$(dirname "$out")"
@@ -58,7 +59,7 @@ wine_run() {
 # from a second X client as a file manager's drag does.
 drop_sample() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$window")"
+  eval "$(xdo getwindowgeometry --shell "$window")"
   timeout 30 build/windows/tests/window/xdnd_drag_source $((X + 280 * WIDTH / 560)) \
     $((Y + 121 * HEIGHT / 420)) "$run_sample/一个文件夹" >/dev/null
   sleep 1

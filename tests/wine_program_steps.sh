@@ -15,41 +15,27 @@ end_test() {
   rm -rf "${made[@]}"
 }
 trap end_test EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/x_window_steps.sh"
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-# Prints the id of the first visible window whose title matches the pattern, waiting up to
-# 60 s; nothing if none shows. It asks again and again rather than once with --sync, which
-# gives up on an X error when some other window goes away during the search.
-wait_for_window() {
-  local pattern=$1 id
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.2
-  done
-}
-
 # Types a Windows path into the window's path field and presses its delete button, at their
 # places in the 560x420 window at 96 DPI.
 type_path_and_delete() {
   local window=$1 path=$2
-  xdotool mousemove --window "$window" 200 185 click 1
+  xdo mousemove --window "$window" 200 185 click 1
   xdotool type --delay 10 "$path"
-  xdotool mousemove --window "$window" 280 223 click 1
+  xdo mousemove --window "$window" 280 223 click 1
 }
 
 # Answers the confirmation yes (its default button), then waits up to 30 s for `path` to go.
 # Returns 2 when no question came, 1 when the path is still there.
 confirm_and_wait_gone() {
   local path=$1
-  timeout 30 xdotool search --sync --name '^确认删除$' >/dev/null || return 2
+  wait_for_window '^确认删除$' 30 >/dev/null || return 2
   sleep 0.5
   xdotool key Return
   for _ in $(seq 300); do
@@ -66,7 +52,7 @@ confirm_and_wait_gone() {
 # The window's content area on the screen: sets left, top, width, height.
 window_area() {
   local geometry
-  geometry=$(xdotool getwindowgeometry --shell "$window")
+  geometry=$(xdo getwindowgeometry --shell "$window")
   left=$(sed -n 's/^X=//p' <<<"$geometry")
   top=$(sed -n 's/^Y=//p' <<<"$geometry")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")

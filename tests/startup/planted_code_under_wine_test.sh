@@ -73,7 +73,7 @@ echo "stays" >"$work/keep.txt"
 env "${settings[@]}" bash "$wine_prefix" run "$root" "$win_work\\package\\valmoro.exe" \
   >/dev/null 2>&1 &
 started+=($!)
-window=$(wait_for_window '^Valmoro v2\.0$')
+window=$(wait_for_window '^Valmoro v2\.0$') || true
 # Every check is reported; the witnesses are looked for whatever else went wrong.
 failures=0
 check_failed() {

@@ -23,7 +23,7 @@ echo "stays" >"$work/keep.txt"
 
 bash "$wine_prefix" run "$root" "$exe" &
 started+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Valmoro v2\.0$' | head -n 1)
+window=$(wait_for_window '^Valmoro v2\.0$')
 sleep 2  # Tk draws the widgets after the window is mapped
 type_path_and_delete "$window" "T:\\work\\$name\\readonly.txt"
 if ! confirm_and_wait_gone "$work/readonly.txt"; then

@@ -35,9 +35,8 @@ esac
 kill -0 "$app" 2>/dev/null || fail "the program did not wait for the box to be closed"
 
 # Closing it: the box is in front and OK is its default button.
-window=$(xdotool search --name "^$title\$" | head -n 1)
-[ -n "$window" ] || fail "the box is not on the display"
-xdotool mousemove --window "$window" 10 10 click 1 key Return
+window=$(wait_for_window "^$title\$" 10) || fail "the box is not on the display"
+xdo mousemove --window "$window" 10 10 click 1 key Return
 status=
 for _ in $(seq 150); do
   if ! kill -0 "$app" 2>/dev/null; then

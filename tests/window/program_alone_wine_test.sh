@@ -81,8 +81,7 @@ run_case() { # case [NAME=VALUE ...]
   env "$@" bash "$wine_prefix" run "$root" "T:\\work\\$name\\portable\\valmoro.exe" \
     >/dev/null 2>&1 &
   started+=($!)
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Valmoro v2\.0$' |
-    head -n 1) || true
+  window=$(wait_for_window '^Valmoro v2\.0$') || true
   sleep 2 # Tk draws the widgets after the window is mapped
   if [ -z "$window" ]; then
     fail "$case: the window did not open"

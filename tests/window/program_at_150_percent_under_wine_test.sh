@@ -34,8 +34,7 @@ made+=("$work" "$shot")
 
 bash "$wine_prefix" run "$root" "$exe" &
 started+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Valmoro v2\.0$' | head -n 1)
-[ -n "$window" ] || fail "no window"
+window=$(wait_for_window '^Valmoro v2\.0$')
 sleep 2  # Tk draws the widgets after the window is mapped
 window_area
 echo "window: ${width}x${height}"
@@ -46,7 +45,7 @@ fi
 
 # 1. Typed: the window takes the focus, Tab reaches the field first (no widget has the focus
 #    on opening), then the two browse buttons and the delete button.
-xdotool mousemove --window "$window" $((width / 2)) 5 click 1
+xdo mousemove --window "$window" $((width / 2)) 5 click 1
 sleep 0.3
 typed="T:\\work\\$name\\missing.txt"
 xdotool key Tab
@@ -63,15 +62,11 @@ echo "typed path: asked for $typed, result in red"
 
 # 2. Browsed: back to the folder button, answer its dialog with the folder.
 xdotool key shift+Tab space
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^选择要删除的文件夹$' | head -n 1)
-[ -n "$dialog" ] || fail "no folder dialog"
+wait_for_window '^选择要删除的文件夹$' 30 >/dev/null
 sleep 1
 xdotool type --delay 10 "T:\\work\\$name\\target"
 xdotool key Return
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^选择要删除的文件夹$' >/dev/null 2>&1 || break
-  sleep 0.2
-done
+wait_for_no_window '^选择要删除的文件夹$' 10 || fail "the folder dialog stays open"
 sleep 0.5
 xdotool key Tab space
 question=$(box_text 确认删除)

@@ -76,8 +76,7 @@ rm -f "$work/held.ready"
 
 bash "$wine_prefix" run "$root" "$win_work\\package\\valmoro.exe" >/dev/null 2>&1 &
 started+=($!)
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Valmoro v2\.0$' | head -n 1)
-[ -n "$window" ] || fail "no window"
+window=$(wait_for_window '^Valmoro v2\.0$')
 sleep 2 # Tk draws the widgets after the window is mapped
 before=$(pending)
 [ -z "$before" ] || fail "operations pending before the test: $before"
@@ -87,11 +86,11 @@ before=$(pending)
 # that follows it.
 delete_in_use() {
   local typed=$1
-  xdotool mousemove --window "$window" 200 185 click 1
+  xdo mousemove --window "$window" 200 185 click 1
   sleep 0.2
   xdotool key ctrl+a BackSpace
   xdotool type --delay 10 "$typed"
-  xdotool mousemove --window "$window" 280 223 click 1
+  xdo mousemove --window "$window" 280 223 click 1
   box_text 确认删除 >/dev/null
   answer 确认删除 yes
   box_text 重启时删除

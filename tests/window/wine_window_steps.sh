@@ -10,7 +10,7 @@ start_window() {
   shift
   bash "$wine_prefix" run "$root" "$@" >/dev/null 2>&1 &
   started+=($!)
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
+  window=$(wait_for_window "^$title\$") || true
   sleep 2 # Tk draws the widgets after the window is mapped
 }
 
@@ -28,14 +28,14 @@ declare -A spot=(
 spot_in() { # window spot -> x y within the window
   local x y
   read -r x y <<<"${spot[$2]}"
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  eval "$(xdo getwindowgeometry --shell "$1")"
   echo $((x * WIDTH / 560)) $((y * HEIGHT / 420))
 }
 
 point_in() { # window spot -> root x y
   local x y
   read -r x y <<<"$(spot_in "$1" "$2")"
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  eval "$(xdo getwindowgeometry --shell "$1")"
   echo $((X + x)) $((Y + y))
 }
 
@@ -57,7 +57,7 @@ field_of() {
     printf '<empty>' | xclip -selection clipboard -loops 1 2>/dev/null &
     sleep 0.2
     read -r x y <<<"$(spot_in "$window" entry)"
-    xdotool mousemove --window "$window" "$x" "$y" click 1
+    xdo mousemove --window "$window" "$x" "$y" click 1
     sleep 0.2
     xdotool key ctrl+a ctrl+c
     sleep 0.5
@@ -75,7 +75,7 @@ set_field() {
   # field after a later drop has filled it.
   for try in 1 2 3; do
     read -r x y <<<"$(spot_in "$window" entry)"
-    xdotool mousemove --window "$window" "$x" "$y" click 1
+    xdo mousemove --window "$window" "$x" "$y" click 1
     sleep 0.2
     xdotool key ctrl+a BackSpace
     xdotool type --delay 10 "$text"
@@ -89,14 +89,7 @@ set_field() {
 close_windows() {
   local shown=$1 pid
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for _ in $(seq 100); do
-    if ! xdotool search --onlyvisible --name "$shown" >/dev/null 2>&1; then
-      # A window that goes while xdotool looks at it makes it fail too: look once more.
-      sleep 0.5
-      xdotool search --onlyvisible --name "$shown" >/dev/null 2>&1 || break
-    fi
-    sleep 0.1
-  done
+  wait_for_no_window "$shown" 10 || true
 }
 
 # Drops the path onto the window's drop label, presses the delete button and answers the
@@ -106,7 +99,7 @@ delete_dropped() { # window path [known Wine difference]
   local window=$1 path=$2 difference=${3:-} x y
   drop "$window" label "$path" >/dev/null
   read -r x y <<<"$(spot_in "$window" delete)"
-  xdotool mousemove --window "$window" "$x" "$y" click 1
+  xdo mousemove --window "$window" "$x" "$y" click 1
   local waited=0
   confirm_and_wait_gone "$path" || waited=$?
   if [ "$waited" = 2 ]; then
