@@ -33,7 +33,7 @@ if(WIN32)
     PRIVATE valmoro_confined_folder hostile_support valmoro_win_holding GTest::gtest_main
     valmoro_warnings)
   add_dependencies(valmoro_win_platform_test valmoro_win_probe valmoro_confined_fake
-    valmoro_win_holder)
+    valmoro_win_holder valmoro_witness_dll)
 
   # Links on T: for the query tests (Wine cannot create Windows links). Wine shows a Unix
   # symbolic link as a plain folder and rd /s walks into it: never put one that points out of
