@@ -28,7 +28,9 @@ std::vector<Holder> askable_holders(const std::vector<Holder>& holders);
 void ask_holders_to_close(const std::vector<Holder>& holders);
 
 // Returns once each of `holders` has ended or shows no visible top-level window, or after
-// `bound`; calls `serve` about every kServeEvery meanwhile, so the caller's window repaints.
+// `bound`; calls `serve` about every kHolderCloseServeEvery meanwhile, so that the caller's
+// window repaints. One whose windows have all gone is given a moment to end, since its handles
+// close only then.
 void wait_for_holders(const std::vector<Holder>& holders, std::chrono::milliseconds bound,
                       const std::function<void()>& serve);
 
