@@ -20,6 +20,7 @@
 
 #include "base/owned_handle_win.h"
 #include "base/privilege_win.h"
+#include "base/process_image_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
 #include "deletion/holder_lookup.h"
@@ -153,24 +154,9 @@ std::wstring loaded_form(const std::wstring& path) {
   return named.empty() ? form : named;
 }
 
-// Where the process's program file lies, as the process gives it; empty when Windows cannot
-// say.
-std::wstring image_path(HANDLE process) {
-  return text_of_win32(
-      [process](wchar_t* buffer, std::size_t size) -> std::size_t {
-        DWORD length = static_cast<DWORD>(size);
-        if (QueryFullProcessImageNameW(process, 0, buffer, &length)) return length;
-        return GetLastError() == ERROR_INSUFFICIENT_BUFFER ? size : 0;
-      },
-      MAX_PATH);
-}
-
 std::string file_name(const std::wstring& path) {
   return from_wide(path.substr(path.find_last_of(L"\\/") + 1));
 }
-
-// The program's file name, e.g. "notepad.exe"; empty when Windows cannot say.
-std::string image_of(HANDLE process) { return file_name(image_path(process)); }
 
 class Scan {
  public:
@@ -260,7 +246,8 @@ class Scan {
       const DWORD pid = entry.th32ProcessID;
       if (pid == 0 || pid == own) continue;
       const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-      const std::wstring image = process.valid() ? image_path(process.get()) : std::wstring();
+      const std::wstring image =
+          process.valid() ? process_image_path(process.get()) : std::wstring();
       if ((!image.empty() && in_target(image)) || loads_from(pid, in_target)) {
         sink.add({image.empty() ? file_name(entry.szExeFile) : file_name(image), pid});
       }
@@ -297,7 +284,8 @@ class Scan {
     }
     // A name query on a pipe can wait for ever; only files and folders on a disk are asked.
     if (GetFileType(copy.get()) != FILE_TYPE_DISK) return;
-    if (names_target(final_path(copy.get()), target)) sink.add({image_of(handle.process), pid});
+    if (names_target(final_path(copy.get()), target))
+      sink.add({process_image_name(handle.process), pid});
   }
 
   // The table's type number of file objects, read off the row of our own handle to the target,

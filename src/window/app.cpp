@@ -27,13 +27,14 @@ TclObj bold_font(int points) { return tcl_list({"Microsoft YaHei", points, "bold
 }  // namespace
 
 App::App(TkRoot& root, bool has_dnd, AppDialogs dialogs, Deleter deleter,
-         std::function<bool()> admin_check, RestartDeletion restart)
+         std::function<bool()> admin_check, RestartDeletion restart, HolderClose close)
     : root(root),
       has_dnd_(has_dnd),
       dialogs_(std::move(dialogs)),
       deleter_(std::move(deleter)),
       admin_check_(std::move(admin_check)),
-      restart_(std::move(restart)) {
+      restart_(std::move(restart)),
+      close_(std::move(close)) {
   root.call({"wm", "title", ".", "Valmoro v2.0"});
   root.call({"wm", "resizable", ".", 0, 0});
   root.call({"update", "idletasks"});
@@ -164,16 +165,20 @@ void App::do_delete() {
     root.call({btn_delete, "state", "disabled"});
     const Reenable reenable{root, btn_delete};
     root.call({"update"});
-    try {
-      outcome = deleter_(path);
-    } catch (const std::exception& e) {
-      // The deleter is meant to report through its outcome; whatever escapes it must still
-      // leave the window usable.
-      outcome = {false, std::string("删除过程出错: ") + e.what()};
-    } catch (...) {
-      outcome = {false, "删除过程出错: 未知错误"};
-    }
+    outcome = run_deletion(path);
     show_outcome(outcome);
+    bool closed = false;
+    try {
+      closed = close_holders(path, outcome);
+    } catch (...) {
+      // Asking is an extra; one that breaks down leaves the outcome and the restart offer.
+    }
+    if (closed) {
+      // The user may have closed the window while the programs were waited for.
+      if (!window_open()) return;
+      outcome = run_deletion(path);
+      show_outcome(outcome);
+    }
     try {
       offer_restart_deletion(path, outcome);
     } catch (...) {
@@ -181,6 +186,45 @@ void App::do_delete() {
     }
   }
   if (outcome.ok) root.set_var(entry_var, "");
+}
+
+DeleteOutcome App::run_deletion(const std::string& path) {
+  try {
+    return deleter_(path);
+  } catch (const std::exception& e) {
+    // The deleter is meant to report through its outcome; whatever escapes it must still
+    // leave the window usable.
+    return {false, std::string("删除过程出错: ") + e.what()};
+  } catch (...) {
+    return {false, "删除过程出错: 未知错误"};
+  }
+}
+
+// Asks the holders of a surviving target that can be asked whether they may be closed; on yes,
+// asks them and waits for them, the window repainting meanwhile. True when they were asked.
+bool App::close_holders(const std::string& typed_path, const DeleteOutcome& outcome) {
+  if (outcome.surviving_target.empty() || outcome.holders.empty()) return false;
+  if (!close_.askable || !close_.ask || !close_.wait) return false;
+  const std::vector<Holder> asked = close_.askable(outcome.holders);
+  if (asked.empty()) return false;
+  if (!dialogs_.ask_yes_no("关闭占用程序", close_question(typed_path, asked))) return false;
+  try {
+    close_.ask(asked);
+    close_.wait(asked, [this] {
+      if (window_open()) root.call({"update"});
+    });
+  } catch (...) {
+    // Some may have been asked already: the deletion runs again all the same.
+  }
+  return true;
+}
+
+bool App::window_open() {
+  try {
+    return root.call({"winfo", "exists", btn_delete}).str() == "1";
+  } catch (...) {
+    return false;
+  }
 }
 
 // Only a target that survived every attempt is offered, and only while it is still there:

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "deletion/delete_outcome.h"
+#include "deletion/holder_close.h"
 #include "deletion/restart_deletion.h"
 #include "window/app_dialogs.h"
 #include "window/layout_scale.h"
@@ -18,12 +19,13 @@ using Deleter = std::function<DeleteOutcome(std::string_view path)>;
 // The main window, built on the root window "." of `root`. Its handlers are registered as Tcl
 // commands while the App lives; the root must outlive it. `has_dnd` is the probe's answer
 // (HAS_DND, window/dnd_probe.h): with it the drop area and the path field take drops.
-// Production (main) gives Tk's own boxes, force_delete, is_admin and the platform's deletion at
-// the next restart; without the last, that is never offered.
+// Production (main) gives Tk's own boxes, force_delete, is_admin, the platform's deletion at
+// the next restart and its way of asking holders to close; without one of the last two, that
+// is never offered.
 class App {
  public:
   App(TkRoot& root, bool has_dnd, AppDialogs dialogs, Deleter deleter,
-      std::function<bool()> admin_check, RestartDeletion restart = {});
+      std::function<bool()> admin_check, RestartDeletion restart = {}, HolderClose close = {});
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -47,7 +49,10 @@ class App {
 
  private:
   void _build_ui(const LayoutScale& scale);
+  DeleteOutcome run_deletion(const std::string& path);
   void show_outcome(const DeleteOutcome& outcome);
+  bool close_holders(const std::string& typed_path, const DeleteOutcome& outcome);
+  bool window_open();
   void offer_restart_deletion(const std::string& typed_path, const DeleteOutcome& outcome);
   void append_result(const std::string& text);
   void register_drop_target(const std::string& widget);
@@ -58,6 +63,7 @@ class App {
   Deleter deleter_;
   std::function<bool()> admin_check_;
   RestartDeletion restart_;
+  HolderClose close_;
 };
 
 }  // namespace valmoro

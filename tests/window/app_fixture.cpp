@@ -8,7 +8,10 @@ void AppTest::build(bool admin) {
   build_with(
       [this](std::string_view path) {
         deleted.emplace_back(path);
-        return next_outcome;
+        if (outcomes.empty()) return next_outcome;
+        DeleteOutcome outcome = outcomes.front();
+        outcomes.pop_front();
+        return outcome;
       },
       admin);
 }
@@ -35,7 +38,8 @@ void AppTest::build_with(Deleter deleter, bool admin) {
   };
   // Drops as far as this process's probe has decided: only the drop tests probe first.
   app = std::make_unique<App>(
-      root, HAS_DND, std::move(dialogs), std::move(deleter), [admin] { return admin; }, restart);
+      root, HAS_DND, std::move(dialogs), std::move(deleter), [admin] { return admin; }, restart,
+      close);
   tk({"update"});
 }
 
