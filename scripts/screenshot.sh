@@ -13,6 +13,9 @@
 #   scripts/screenshot.sh wine-restart        the shipped exe while its test deletes a file in
 #                                             use: docs/screenshot-wine-restart-question.png
 #                                             (the question about deleting at the next restart)
+#   scripts/screenshot.sh wine-close          the shipped exe while its test asks a windowed
+#                                             holder to close:
+#                                             docs/screenshot-wine-close-question.png
 #   scripts/screenshot.sh                     all of them
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -89,6 +92,16 @@ wine_restart() {
     "$build/tests/deletion/pending_renames_probe.exe"
 }
 
+wine_close() {
+  local build=build/windows
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows --target valmoro message_box_probe valmoro_win_window_holder
+  VALMORO_SCREENSHOTS=$PWD/docs bash tests/window/program_close_holders_wine_test.sh \
+    "$build/wine-close" "$build/src/startup/valmoro.exe" \
+    "$build/tests/startup/message_box_probe.exe" \
+    "$build/tests/deletion/valmoro_win_window_holder.exe" file
+}
+
 case "${1:-all}" in
   linux) linux "${2:-}" ;;
   linux-on-display) capture_of "$2" build/linux/src/startup/valmoro ;;
@@ -96,15 +109,17 @@ case "${1:-all}" in
   wine-drop) wine_drop "${2:-}" ;;
   wine-150) wine_150 ;;
   wine-restart) wine_restart ;;
+  wine-close) wine_close ;;
   all)
     linux
     wine_run docs/screenshot-wine.png
     wine_drop
     wine_150
     wine_restart
+    wine_close
     ;;
   *)
-    sed -n '2,17p' "$0" >&2
+    sed -n '2,20p' "$0" >&2
     exit 2
     ;;
 esac

@@ -1,4 +1,5 @@
-// The workbench's holders: every process's open descriptors and current folder, from /proc.
+// The workbench's holders, from /proc: every process's program file and mapped files, then its
+// open descriptors and current folder.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -6,9 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "deletion/holder_lookup.h"
 #include "deletion/holder_scan.h"
@@ -65,18 +68,21 @@ class Scan {
   Scan(std::string target, bool is_dir) : target_(std::move(target)), is_dir_(is_dir) {}
 
   void operator()(HolderSink& sink) const {
-    const std::string own = std::to_string(getpid());
-    DIR* procs = opendir("/proc");
-    if (procs == nullptr) return;
-    while (const dirent* entry = readdir(procs)) {
-      if (sink.stopped()) break;
-      if (!is_pid(entry->d_name) || own == entry->d_name) continue;
-      const std::string proc = std::string("/proc/") + entry->d_name;
-      if (holds(proc)) {
-        sink.add({image_of(proc), static_cast<std::uint32_t>(std::stoul(entry->d_name))});
+    const std::vector<std::string> pids = other_processes();
+    const auto report = [&sink](const std::string& pid) {
+      sink.add({image_of("/proc/" + pid), static_cast<std::uint32_t>(std::stoul(pid))});
+    };
+    // Cheap, so first, as on Windows: what each process runs from and has mapped.
+    for (const std::string& pid : pids) {
+      if (sink.stopped()) return;
+      if (runs_from("/proc/" + pid)) report(pid);
+    }
+    for (const std::string& pid : pids) {
+      if (sink.stopped()) return;
+      if (!sink.has(static_cast<std::uint32_t>(std::stoul(pid))) && holds("/proc/" + pid)) {
+        report(pid);
       }
     }
-    closedir(procs);
   }
 
  private:
@@ -84,6 +90,36 @@ class Scan {
     const std::string_view may_follow = is_dir_ ? "/" : "";
     return at_or_below<char>(path, target_, may_follow,
                              [](std::string_view a, std::string_view b) { return a == b; });
+  }
+
+  static std::vector<std::string> other_processes() {
+    const std::string own = std::to_string(getpid());
+    std::vector<std::string> pids;
+    DIR* procs = opendir("/proc");
+    if (procs == nullptr) return pids;
+    while (const dirent* entry = readdir(procs)) {
+      if (is_pid(entry->d_name) && own != entry->d_name) pids.emplace_back(entry->d_name);
+    }
+    closedir(procs);
+    return pids;
+  }
+
+  // Its program file, or a file it has mapped (a shared library, an mmap'd file): a maps line
+  // gives the path after five fields, and inode 0 for what no file backs.
+  bool runs_from(const std::string& proc) const {
+    if (names_target(link_text(proc + "/exe"))) return true;
+    std::ifstream maps(proc + "/maps");
+    std::string line;
+    std::string last;
+    while (std::getline(maps, line)) {
+      std::istringstream fields(line);
+      std::string address, perms, offset, device, inode, path;
+      fields >> address >> perms >> offset >> device >> inode >> std::ws;
+      if (!fields || inode == "0" || !std::getline(fields, path) || path == last) continue;
+      if (names_target(path)) return true;
+      last = std::move(path);
+    }
+    return false;
   }
 
   bool holds(const std::string& proc) const {

@@ -1,7 +1,10 @@
-// Windows' holders: the system's handle table, each file handle duplicated here and named.
-// Restart Manager would be the documented way, but Wine's is a stub that never names anyone,
-// and the handle table also finds what Restart Manager leaves out (services, other sessions).
+// Windows' holders: each process's program file and loaded modules, then the system's handle
+// table, each file handle duplicated here and named. Restart Manager would be the documented
+// way, but Wine's is a stub that never names anyone, and the handle table also finds what
+// Restart Manager leaves out (services, other sessions).
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +20,7 @@
 
 #include "base/owned_handle_win.h"
 #include "base/privilege_win.h"
+#include "base/process_image_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
 #include "deletion/holder_lookup.h"
@@ -105,44 +109,52 @@ bool starts_with(const std::wstring& text, const wchar_t* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
-// The target as the handles will show it. Opening it (no access, every sharing mode, so a
-// holder's sharing does not stand in the way) and asking its final path resolves short names,
-// links in the folders above and case just as for theirs; the link itself is opened, not
-// followed, since a link target is removed as the link. Where it will not open, its full path
-// in the \\?\ form.
+// A path in the \\?\ form, made absolute by its text; empty when it cannot be.
+std::wstring long_form(const std::wstring& path) {
+  if (starts_with(path, L"\\\\?\\")) return path;
+  if (starts_with(path, L"\\??\\")) return L"\\\\?\\" + path.substr(4);  // the NT form
+  const std::wstring full = text_of_win32(
+      [&path](wchar_t* buffer, std::size_t size) {
+        return GetFullPathNameW(path.c_str(), static_cast<DWORD>(size), buffer, nullptr);
+      },
+      MAX_PATH);
+  if (full.empty() || starts_with(full, L"\\\\?\\")) return full;
+  return starts_with(full, L"\\\\") ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+}
+
+// Opened with no access and every sharing mode, so that a holder's sharing does not stand in
+// the way.
+Handle open_to_name(const std::wstring& path, DWORD flags) {
+  return Handle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+}
+
+// The target as the handles will show it. Opening it and asking its final path resolves short
+// names, links in the folders above and case just as for theirs; the link itself is opened,
+// not followed, since a link target is removed as the link. Where it will not open, its full
+// path in the \\?\ form.
 std::wstring target_form(const std::string& target, Handle& opened) {
   const std::wstring wide = to_wide(target);
-  opened.reset(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  opened = open_to_name(wide, FILE_FLAG_OPEN_REPARSE_POINT);
   std::wstring path = opened.valid() ? final_path(opened.get()) : std::wstring();
-  if (path.empty()) {
-    path = starts_with(wide, L"\\\\?\\")
-               ? wide
-               : text_of_win32(
-                     [&wide](wchar_t* buffer, std::size_t size) {
-                       return GetFullPathNameW(wide.c_str(), static_cast<DWORD>(size), buffer,
-                                               nullptr);
-                     },
-                     MAX_PATH);
-    if (path.empty()) return {};
-    if (!starts_with(path, L"\\\\?\\")) {
-      path = starts_with(path, L"\\\\") ? L"\\\\?\\UNC\\" + path.substr(2) : L"\\\\?\\" + path;
-    }
-  }
+  if (path.empty()) path = long_form(wide);
   while (!path.empty() && path.back() == L'\\') path.pop_back();
   return path;
 }
 
-// The program's file name, e.g. "notepad.exe"; empty when Windows cannot say.
-std::string image_of(HANDLE process) {
-  const std::wstring path = text_of_win32(
-      [process](wchar_t* buffer, std::size_t size) -> std::size_t {
-        DWORD length = static_cast<DWORD>(size);
-        if (QueryFullProcessImageNameW(process, 0, buffer, &length)) return length;
-        return GetLastError() == ERROR_INSUFFICIENT_BUFFER ? size : 0;
-      },
-      MAX_PATH);
+// A program file or module as the handles would show it: processes give the path it was
+// loaded by ("C:\dir\a.dll", in the case and with the short names it was given), so it is
+// opened and named as the target is; the file loaded, so links are followed. Where it will
+// not open, its path in the \\?\ form.
+std::wstring loaded_form(const std::wstring& path) {
+  std::wstring form = long_form(path);
+  if (form.empty()) return {};
+  const Handle file = open_to_name(form, 0);
+  std::wstring named = file.valid() ? final_path(file.get()) : std::wstring();
+  return named.empty() ? form : named;
+}
+
+std::string file_name(const std::wstring& path) {
   return from_wide(path.substr(path.find_last_of(L"\\/") + 1));
 }
 
@@ -155,8 +167,11 @@ class Scan {
     const std::wstring target = target_form(target_, own_copy);
     if (target.empty()) return;
     const EnabledPrivilege privilege(L"SeDebugPrivilege");
-    const std::vector<HandleEntry> table = handle_table();
     const DWORD own = GetCurrentProcessId();
+    // Cheap, so first: what each process runs from and has loaded holds no handle in the table.
+    programs(target, own, sink);
+    if (sink.stopped()) return;
+    const std::vector<HandleEntry> table = handle_table();
     const std::optional<USHORT> file_type = file_object_type(table, own, own_copy.get());
     own_copy.reset();
 
@@ -213,6 +228,51 @@ class Scan {
     std::size_t turn;  // its place among its own process's handles
   };
 
+  // Each process whose program file, or one of whose modules (DLLs), lies at or below the
+  // target. A process that will not say is passed over.
+  void programs(const std::wstring& target, DWORD own, HolderSink& sink) const {
+    const Handle processes(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!processes.valid()) return;
+    std::map<std::wstring, bool> seen;  // whether a loaded path is the target, by its text
+    const auto in_target = [&](const std::wstring& path) {
+      auto [slot, fresh] = seen.try_emplace(path, false);
+      if (fresh) slot->second = names_target(loaded_form(path), target);
+      return slot->second;
+    };
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(processes.get(), &entry); more && !sink.stopped();
+         more = Process32NextW(processes.get(), &entry)) {
+      const DWORD pid = entry.th32ProcessID;
+      if (pid == 0 || pid == own) continue;
+      const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+      const std::wstring image =
+          process.valid() ? process_image_path(process.get()) : std::wstring();
+      if ((!image.empty() && in_target(image)) || loads_from(pid, in_target)) {
+        sink.add({image.empty() ? file_name(entry.szExeFile) : file_name(image), pid});
+      }
+    }
+  }
+
+  // Whether a module the process has loaded answers `in_target`; 32-bit modules of a 32-bit
+  // process included.
+  template <class InTarget>
+  static bool loads_from(DWORD pid, InTarget& in_target) {
+    Handle modules;
+    // A process that is starting or ending may answer ERROR_BAD_LENGTH: asked again.
+    for (int tries = 0; tries < 3 && !modules.valid(); ++tries) {
+      modules.reset(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid));
+      if (!modules.valid() && GetLastError() != ERROR_BAD_LENGTH) return false;
+    }
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32FirstW(modules.get(), &module); more;
+         more = Module32NextW(modules.get(), &module)) {
+      if (in_target(module.szExePath)) return true;
+    }
+    return false;
+  }
+
   void name(const Candidate& handle, const std::wstring& target, HolderSink& sink) const {
     const auto pid = static_cast<std::uint32_t>(handle.pid);
     if (sink.has(pid)) return;
@@ -224,7 +284,8 @@ class Scan {
     }
     // A name query on a pipe can wait for ever; only files and folders on a disk are asked.
     if (GetFileType(copy.get()) != FILE_TYPE_DISK) return;
-    if (names_target(final_path(copy.get()), target)) sink.add({image_of(handle.process), pid});
+    if (names_target(final_path(copy.get()), target))
+      sink.add({process_image_name(handle.process), pid});
   }
 
   // The table's type number of file objects, read off the row of our own handle to the target,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "deletion/force_delete.h"
+#include "deletion/holder_close.h"
 #include "deletion/restart_deletion.h"
 #include "startup/elevation.h"
 #include "startup/relaunch.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
         [](std::string_view path, const valmoro::StepReport& report) {
           return valmoro::force_delete(path, report);
         },
-        valmoro::is_admin, valmoro::native_restart_deletion());
+        valmoro::is_admin, valmoro::native_restart_deletion(), valmoro::native_holder_close());
     root.main_loop();
   } catch (const std::exception& e) {
     // Without this the user would see nothing at all happen.

@@ -35,13 +35,14 @@ TclObj bold_font(int points) { return tcl_list({"Microsoft YaHei", points, "bold
 }  // namespace
 
 App::App(TkRoot& root, bool has_dnd, AppDialogs dialogs, Deleter deleter,
-         std::function<bool()> admin_check, RestartDeletion restart)
+         std::function<bool()> admin_check, RestartDeletion restart, HolderClose close)
     : root(root),
       has_dnd_(has_dnd),
       dialogs_(std::move(dialogs)),
       deleter_(std::move(deleter)),
       admin_check_(std::move(admin_check)),
-      restart_(std::move(restart)) {
+      restart_(std::move(restart)),
+      close_(std::move(close)) {
   root.call({"wm", "title", ".", "Valmoro v2.0"});
   root.call({"wm", "resizable", ".", 0, 0});
   root.call({"update", "idletasks"});
@@ -167,10 +168,10 @@ void App::do_delete() {
   field_at_press_ = field;
   try {
     root.call({"update"});
-    worker_ = std::thread([this, path] { run_deletion(path); });
+    worker_ = std::thread([this, path] { deletion_flow(path); });
   } catch (const std::system_error&) {
     // No thread to be had: the same flow on this thread, as before the worker.
-    run_deletion(path);
+    deletion_flow(path);
   } catch (...) {
     end_deletion(false);
   }
@@ -187,7 +188,7 @@ void App::on_close() {
 
 // On the worker. Whatever happens, the last thing it hands over is the end of the deletion,
 // so the window always returns to idle.
-void App::run_deletion(const std::string& path) {
+void App::deletion_flow(const std::string& path) {
   bool ok = false;
   try {
     // Every new step reaches the button; a count at most ten times a second.
@@ -196,18 +197,19 @@ void App::run_deletion(const std::string& path) {
       if (!throttle.pass(progress, ProgressThrottle::Clock::now())) return;
       tk_thread_.post([this, label = step_label(progress)] { show_step(label); });
     };
-    DeleteOutcome outcome;
+    DeleteOutcome outcome = delete_once(path, report);
+    tk_thread_.call([&] { show_outcome(outcome); });
+    bool closed = false;
     try {
-      outcome = deleter_(path, report);
-    } catch (const std::exception& e) {
-      // The deleter is meant to report through its outcome; whatever escapes it must still
-      // leave the window usable.
-      outcome = {false, std::string("删除过程出错: ") + e.what()};
+      closed = close_holders(path, outcome, report);
     } catch (...) {
-      outcome = {false, "删除过程出错: 未知错误"};
+      // Asking is an extra; one that breaks down leaves the outcome and the restart offer.
+    }
+    if (closed) {
+      outcome = delete_once(path, report);
+      tk_thread_.call([&] { show_outcome(outcome); });
     }
     ok = outcome.ok;
-    tk_thread_.call([&] { show_outcome(outcome); });
     try {
       offer_restart_deletion(path, outcome);
     } catch (...) {
@@ -222,6 +224,39 @@ void App::run_deletion(const std::string& path) {
 // Once a close was asked for, the user is leaving: no further question comes.
 bool App::ask_on_tk_thread(const std::string& title, const std::string& message) {
   return tk_thread_.call([&] { return !close_requested_ && dialogs_.ask_yes_no(title, message); });
+}
+
+DeleteOutcome App::delete_once(const std::string& path, const StepReport& report) {
+  try {
+    return deleter_(path, report);
+  } catch (const std::exception& e) {
+    // The deleter is meant to report through its outcome; whatever escapes it must still
+    // leave the window usable.
+    return {false, std::string("删除过程出错: ") + e.what()};
+  } catch (...) {
+    return {false, "删除过程出错: 未知错误"};
+  }
+}
+
+// Asks the holders of a surviving target that can be asked whether they may be closed; on yes,
+// asks them and waits for them here, on the worker, while the window serves its own events.
+// True when they were asked.
+bool App::close_holders(const std::string& typed_path, const DeleteOutcome& outcome,
+                        const StepReport& report) {
+  if (outcome.surviving_target.empty() || outcome.holders.empty()) return false;
+  if (!close_.askable || !close_.ask || !close_.wait) return false;
+  const std::vector<Holder> asked = close_.askable(outcome.holders);
+  if (asked.empty()) return false;
+  if (!ask_on_tk_thread("关闭占用程序", close_question(typed_path, asked))) return false;
+  try {
+    report({DeletionStep::kWaitingForClose});
+    close_.ask(asked);
+    // The window's thread serves its events by itself: nothing to serve from here.
+    close_.wait(asked, [] {});
+  } catch (...) {
+    // Some may have been asked already: the deletion runs again all the same.
+  }
+  return true;
 }
 
 // Only a target that survived every attempt is offered, and only while it is still there:

@@ -7,6 +7,7 @@
 
 #include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
+#include "deletion/holder_close.h"
 #include "deletion/restart_deletion.h"
 #include "window/app_dialogs.h"
 #include "window/layout_scale.h"
@@ -22,18 +23,20 @@ using Deleter = std::function<DeleteOutcome(std::string_view path, const StepRep
 // The main window, built on the root window "." of `root`. Its handlers are registered as Tcl
 // commands while the App lives; the root must outlive it. `has_dnd` is the probe's answer
 // (HAS_DND, window/dnd_probe.h): with it the drop area and the path field take drops.
-// Production (main) gives Tk's own boxes, force_delete, is_admin and the platform's deletion at
-// the next restart; without the last, that is never offered.
+// Production (main) gives Tk's own boxes, force_delete, is_admin, the platform's deletion at
+// the next restart and its way of asking holders to close; without one of the last two, that
+// is never offered.
 //
 // A deletion runs on a worker thread, so that the window keeps serving its events: the
-// deleter, the deletion at the next restart and every file query run there, and the worker
-// hands everything that touches Tk (the step on the button, the outcome, each box) to the Tk
-// thread and waits for it where the flow needs the answer. One linear flow on the worker keeps
-// the order of the boxes that of the synchronous handler it replaces.
+// deleter, the wait for holders to close, the deletion at the next restart and every file
+// query run there, and the worker hands everything that touches Tk (the step on the button,
+// the outcome, each box) to the Tk thread and waits for it where the flow needs the answer.
+// One linear flow on the worker keeps the order of the boxes that of the synchronous handler
+// it replaces.
 class App {
  public:
   App(TkRoot& root, bool has_dnd, AppDialogs dialogs, Deleter deleter,
-      std::function<bool()> admin_check, RestartDeletion restart = {});
+      std::function<bool()> admin_check, RestartDeletion restart = {}, HolderClose close = {});
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -67,7 +70,10 @@ class App {
   void register_drop_target(const std::string& widget);
 
   // The worker's side: every call on Tk goes through tk_thread_.
-  void run_deletion(const std::string& path);
+  void deletion_flow(const std::string& path);
+  DeleteOutcome delete_once(const std::string& path, const StepReport& report);
+  bool close_holders(const std::string& typed_path, const DeleteOutcome& outcome,
+                     const StepReport& report);
   void offer_restart_deletion(const std::string& typed_path, const DeleteOutcome& outcome);
   bool ask_on_tk_thread(const std::string& title, const std::string& message);
   // The Tk thread's side.
@@ -80,6 +86,7 @@ class App {
   Deleter deleter_;
   std::function<bool()> admin_check_;
   RestartDeletion restart_;
+  HolderClose close_;
 
   // Read and written on the Tk thread only.
   bool deleting_ = false;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,26 +25,43 @@ namespace fs = std::filesystem;
 using test::FakePlan;
 using test::FakeTools;
 
-// A child that opens a file, or enters a folder, and then becomes `sleep`; the descriptor
-// and the current folder outlive the exec. Killed when the object goes.
+std::string own_image() { return fs::read_symlink("/proc/self/exe").filename().string(); }
+
+// A child that holds `path` and no descriptor of it: kOpens and kEnters open the file or enter
+// the folder and then become `sleep` (the descriptor and the current folder outlive the exec);
+// kRuns becomes the program at `path`; kMaps maps the file, closes it and waits. Killed when
+// the object goes.
 class Holding {
  public:
-  enum How { kOpens, kEnters };
-  Holding(How how, const fs::path& path) {
+  enum How { kOpens, kEnters, kRuns, kMaps };
+  Holding(How how, const fs::path& path)
+      : image_(how == kRuns   ? path.filename().string()
+               : how == kMaps ? own_image()
+                              : "sleep") {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
     pid_ = fork();
     if (pid_ == 0) {
       close(ready[0]);
-      const bool ok = how == kOpens ? open(path.c_str(), O_RDONLY) >= 0 : chdir(path.c_str()) == 0;
-      if (ok) execl("/bin/sleep", "sleep", "120", static_cast<char*>(nullptr));
+      if (how == kMaps) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd >= 0 && mmap(nullptr, 1, PROT_READ, MAP_SHARED, fd, 0) != MAP_FAILED) {
+          close(fd);
+          close(ready[1]);
+          for (;;) pause();
+        }
+      } else if (how == kRuns) {
+        execl(path.c_str(), image_.c_str(), "120", static_cast<char*>(nullptr));
+      } else if (how == kOpens ? open(path.c_str(), O_RDONLY) >= 0 : chdir(path.c_str()) == 0) {
+        execl("/bin/sleep", "sleep", "120", static_cast<char*>(nullptr));
+      }
       const char failed = 1;
       (void)!write(ready[1], &failed, 1);
       _exit(127);
     }
     close(ready[1]);
     char byte = 0;
-    // End of file: the exec closed the pipe, so the child is `sleep` and holds the path.
+    // End of file: the exec (or kMaps itself) closed the pipe, so the child holds the path.
     const ssize_t n = read(ready[0], &byte, 1);
     close(ready[0]);
     if (pid_ < 0 || n != 0) throw std::runtime_error("the holding child did not start");
@@ -55,9 +73,10 @@ class Holding {
   Holding(const Holding&) = delete;
   Holding& operator=(const Holding&) = delete;
 
-  Holder holder() const { return {"sleep", static_cast<std::uint32_t>(pid_)}; }
+  Holder holder() const { return {image_, static_cast<std::uint32_t>(pid_)}; }
 
  private:
+  std::string image_;
   pid_t pid_ = -1;
 };
 
@@ -110,6 +129,38 @@ TEST_F(HolderLookupTest, AFolderIsHeldByWhatIsOpenBelowItAndByACurrentFolderInIt
   // As a file, only the thing itself counts.
   EXPECT_EQ(find_holders(dir.string(), false), std::vector<Holder>{});
   EXPECT_EQ(find_holders(file.string(), false), std::vector<Holder>{opening.holder()});
+}
+
+// A program running from the folder, and a file mapped from it, hold no descriptor there.
+TEST_F(HolderLookupTest, NamesWhatRunsFromTheFolderOrHasAFileOfItMapped) {
+  const fs::path dir = root_ / "app";
+  fs::create_directories(dir / "bin");
+  fs::create_directories(root_ / "app2");  // a sibling whose name starts the same
+  fs::copy_file("/bin/sleep", dir / "bin" / "更新 updater");
+  fs::copy_file("/bin/sleep", root_ / "app2" / "beside");
+  std::ofstream(dir / "data.bin") << "mapped";
+  std::ofstream(dir / "data.bin2") << "beside";
+  const Holding running(Holding::kRuns, dir / "bin" / "更新 updater");
+  const Holding mapping(Holding::kMaps, dir / "data.bin");
+  const Holding beside(Holding::kRuns, root_ / "app2" / "beside");
+
+  struct Case {
+    fs::path target;
+    bool is_dir;
+    std::vector<Holder> named;
+  };
+  const Case cases[] = {
+      {dir, true, in_pid_order({running.holder(), mapping.holder()})},
+      {dir / "bin", true, {running.holder()}},
+      {dir / "bin" / "更新 updater", false, {running.holder()}},
+      {dir / "data.bin", false, {mapping.holder()}},
+      {dir / "data.bin2", false, {}},
+      {dir, false, {}},  // as a file, only the thing itself counts
+      {root_ / "app2", true, {beside.holder()}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(find_holders(c.target.string(), c.is_dir), c.named) << c.target;
+  }
 }
 
 // The workbench shows the block too: the failure text as without a holder, then the block.

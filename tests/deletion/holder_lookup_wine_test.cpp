@@ -1,5 +1,6 @@
-// The handle-table lookup under Wine: helper processes (tests/fixtures/win_holder.cpp) hold
-// files on the confined drive, without sharing deletion, as an editor or a running program does.
+// The holder lookup under Wine: helper processes (tests/fixtures/win_holder.cpp) hold files on
+// the confined drive, without sharing deletion, as an editor does, or run from there or load a
+// DLL from there, as a program does, with no handle to it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,47 @@ TEST_F(HolderLookupWine, NamesAHelperWorkingInTheFolder) {
   EXPECT_EQ(find_holders(dir, true), std::vector<Holder>{named(working)});
 }
 
+// A copy of the helper in a folder, to be run from there; its name is not the helper's own.
+std::string copy_of_helper(const std::string& folder) {
+  std::filesystem::create_directories(to_wide(folder));
+  const std::string exe = folder + "\\更新 updater.exe";
+  std::filesystem::copy_file(to_wide(HoldingProcess::beside_this_program(HoldingProcess::kImage)),
+                             to_wide(exe));
+  return exe;
+}
+
+// A running program's exe holds no handle in the table: its program file names it.
+TEST_F(HolderLookupWine, NamesAHelperRunningFromTheFolderWithNoFileOpen) {
+  const std::string dir = folder_.path() + "\\app";
+  const std::string exe = copy_of_helper(dir + "\\bin");
+  std::filesystem::create_directories(to_wide(dir + "2"));  // a sibling whose name starts the same
+  ASSERT_TRUE(test::write_file(dir + "\\bin\\readme.txt", "beside the exe"));
+  const HoldingProcess running({"run"}, exe);
+  const std::vector<Holder> it{{"更新 updater.exe", running.pid()}};
+
+  EXPECT_EQ(find_holders(dir, true), it);
+  EXPECT_EQ(find_holders(upper(dir), true), it);
+  EXPECT_EQ(find_holders(exe, false), it);
+  EXPECT_EQ(find_holders("\\\\?\\" + exe, false), it);
+  EXPECT_EQ(find_holders(dir + "\\bin\\readme.txt", false), std::vector<Holder>{});
+  EXPECT_EQ(find_holders(dir + "2", true), std::vector<Holder>{});
+  EXPECT_EQ(find_holders(dir, false), std::vector<Holder>{});  // as a file: only itself
+}
+
+// Nor does a loaded DLL: the process's modules name it.
+TEST_F(HolderLookupWine, NamesAHelperThatLoadedADllFromTheFolder) {
+  const std::string dir = folder_.path() + "\\plugins";
+  std::filesystem::create_directories(to_wide(dir));
+  const std::string dll = dir + "\\插件 plugin.dll";
+  std::filesystem::copy_file(
+      to_wide(HoldingProcess::beside_this_program("valmoro_witness_dll.dll")), to_wide(dll));
+  const HoldingProcess loading({"load", dll});
+
+  EXPECT_EQ(find_holders(dir, true), std::vector<Holder>{named(loading)});
+  EXPECT_EQ(find_holders(upper(dll), false), std::vector<Holder>{named(loading)});
+  EXPECT_EQ(find_holders(dll + "2", false), std::vector<Holder>{});
+}
+
 // Through the real platform: every attempt fails on the sharing violation, the outcome is red
 // and the failure text, unchanged, is followed by the block that names the helper.
 TEST_F(HolderLookupWine, AFailedDeletionNamesTheHelper) {
@@ -127,6 +169,24 @@ TEST_F(HolderLookupWine, AFailedFolderDeletionNamesTheHelper) {
       << outcome.msg;
   EXPECT_TRUE(outcome.msg.ends_with(block)) << outcome.msg;
   EXPECT_NE(GetFileAttributesW(to_wide(dir + "\\sub\\held.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The exe of a running program cannot be deleted: the folder stays, and the program is named.
+TEST_F(HolderLookupWine, AFailedFolderDeletionNamesTheProgramRunningFromIt) {
+  const std::string dir = folder_.path() + "\\program";
+  const std::string exe = copy_of_helper(dir);
+  const HoldingProcess running({"run"}, exe);
+
+  const DeleteOutcome outcome = force_delete(dir, naming_platform());
+
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.msg.rfind("删除失败！\n\n目标: " + dir + "\n\n错误详情:\n", 0) == 0)
+      << outcome.msg;
+  EXPECT_TRUE(outcome.msg.ends_with("\n\n正在使用它的程序:\n更新 updater.exe（进程 " +
+                                    std::to_string(running.pid()) + "）"))
+      << outcome.msg;
+  EXPECT_EQ(outcome.holders, (std::vector<Holder>{{"更新 updater.exe", running.pid()}}));
+  EXPECT_NE(GetFileAttributesW(to_wide(exe).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

@@ -12,6 +12,12 @@ if(WIN32)
   target_link_libraries(valmoro_win_holder PRIVATE valmoro_warnings)
   add_custom_command(TARGET valmoro_win_holder POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:valmoro_win_holder> ${VALMORO_WINE_ROOT}/t/bin/)
+  # The helper with a window, for asking holders to close (closes on WM_CLOSE, or ignores it).
+  add_executable(valmoro_win_window_holder
+    ${PROJECT_SOURCE_DIR}/tests/fixtures/win_window_holder.cpp)
+  target_link_libraries(valmoro_win_window_holder PRIVATE user32 valmoro_warnings)
+  add_custom_command(TARGET valmoro_win_window_holder POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:valmoro_win_window_holder> ${VALMORO_WINE_ROOT}/t/bin/)
   add_library(valmoro_win_holding STATIC ${PROJECT_SOURCE_DIR}/tests/fixtures/win_holding.cpp)
   target_include_directories(valmoro_win_holding PUBLIC ${PROJECT_SOURCE_DIR}/tests/fixtures)
   target_link_libraries(valmoro_win_holding PUBLIC valmoro_base PRIVATE valmoro_warnings)
@@ -25,6 +31,7 @@ if(WIN32)
     fake_tool_win_test.cpp
     file_queries_win_test.cpp
     force_delete_wine_test.cpp
+    holder_close_wine_test.cpp
     holder_lookup_wine_test.cpp
     link_walk_win_test.cpp
     mixed_names_wine_test.cpp
@@ -33,7 +40,7 @@ if(WIN32)
     PRIVATE valmoro_confined_folder hostile_support valmoro_win_holding GTest::gtest_main
     valmoro_warnings)
   add_dependencies(valmoro_win_platform_test valmoro_win_probe valmoro_confined_fake
-    valmoro_win_holder)
+    valmoro_win_holder valmoro_witness_dll valmoro_win_window_holder)
 
   # Links on T: for the query tests (Wine cannot create Windows links). Wine shows a Unix
   # symbolic link as a plain folder and rd /s walks into it: never put one that points out of

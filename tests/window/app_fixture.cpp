@@ -8,8 +8,10 @@
 namespace valmoro::test {
 
 void AppTest::wait_for_deletion_end(const std::function<void()>& each) {
+  // Polled, so that `each` also runs while the worker sends nothing.
   while (app->deleting()) {
-    Tcl_DoOneEvent(TCL_ALL_EVENTS);
+    if (!Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (each) each();
   }
 }
@@ -45,7 +47,10 @@ void AppTest::build(bool admin) {
   build_with(
       [this](std::string_view path, const StepReport&) {
         deleted.emplace_back(path);
-        return next_outcome;
+        if (outcomes.empty()) return next_outcome;
+        DeleteOutcome outcome = outcomes.front();
+        outcomes.pop_front();
+        return outcome;
       },
       admin);
 }
@@ -72,7 +77,8 @@ void AppTest::build_with(Deleter deleter, bool admin) {
   };
   // Drops as far as this process's probe has decided: only the drop tests probe first.
   app = std::make_unique<App>(
-      root, HAS_DND, std::move(dialogs), std::move(deleter), [admin] { return admin; }, restart);
+      root, HAS_DND, std::move(dialogs), std::move(deleter), [admin] { return admin; }, restart,
+      close);
   tk({"update"});
 }
 

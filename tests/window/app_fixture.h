@@ -69,9 +69,11 @@ class AppTest : public ::testing::Test {
   std::optional<std::string> file_choice;
   std::optional<std::string> folder_choice;
 
-  std::vector<std::string> deleted;  // every path the scripted deleter was given
+  std::vector<std::string> deleted;    // every path the scripted deleter was given
+  std::deque<DeleteOutcome> outcomes;  // taken first, one per deletion; next_outcome after
   DeleteOutcome next_outcome{true, "删除成功！"};
   RestartDeletion restart;  // what build() gives the App; left empty, nothing is offered
+  HolderClose close;        // likewise: left empty, no holder is asked to close
 
   // Last, so that it goes first: a deletion still running when a test ends is served to its
   // end while the answers above still stand.

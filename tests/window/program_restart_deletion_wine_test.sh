@@ -6,8 +6,11 @@
 #     the question "重启时删除" shows the path as typed.
 #   - No: PendingFileRenameOperations stays as it was.
 #   - Yes: the file goes in; for the folder, what is left inside and then the folder itself.
-#   - The helper and the program are ended (wineserver -k) and the prefix restarted
-#     (wineboot -r): both targets are gone, the files beside them stay, and the value is
+#   - A copy of the helper runs from inside T:\work\<name>\program, with no window and no file
+#     open, as a leftover program's updater does: the question names it, no question about
+#     closing it comes first, and yes adds the folder.
+#   - The helpers and the program are ended (wineserver -k) and the prefix restarted
+#     (wineboot -r): the three targets are gone, the files beside them stay, and the value is
 #     cleared.
 # The restart runs the prefix's pending operations, so no other test may share this prefix
 # while it runs (ctest: RESOURCE_LOCK). With VALMORO_SCREENSHOTS=<folder> it saves the window
@@ -35,7 +38,7 @@ name=restart-$$
 work=$root/t/work/$name
 win_work="T:\\work\\$name"
 rm -rf "$work"
-mkdir -p "$work/folder"
+mkdir -p "$work/folder" "$work/program"
 echo "locked" >"$work/locked.txt"
 echo "held inside" >"$work/folder/inner.txt"
 echo "not held" >"$work/folder/other.txt"
@@ -74,6 +77,19 @@ done
 holder_pid=$(cat "$work/held.ready")
 rm -f "$work/held.ready"
 
+# The second helper, a copy started from the folder it lies in.
+cp "$holder" "$work/program/updater.exe"
+bash "$wine_prefix" run "$root" "$win_work\\program\\updater.exe" "$win_work\\runs.ready" run \
+  >/dev/null 2>&1 &
+started+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/runs.ready" ] && break
+  sleep 0.2
+done
+[ -s "$work/runs.ready" ] || fail "the helper in the folder did not start"
+runner_pid=$(cat "$work/runs.ready")
+rm -f "$work/runs.ready"
+
 bash "$wine_prefix" run "$root" "$win_work\\package\\valmoro.exe" >/dev/null 2>&1 &
 started+=($!)
 window=$(wait_for_window '^Valmoro v2\.0$')
@@ -103,15 +119,15 @@ answer() {
 }
 
 # The question, its line ends read as blanks: the path as typed, the block that names the
-# helper, and the question.
+# helper (`holder` as its program and `pid`), and the question.
 expect_question() {
-  local question=$1 typed=$2 text
+  local question=$1 typed=$2 holder_image=${3:-valmoro_win_holder.exe} pid=${4:-$holder_pid} text
   text=$(tr -s ' ' <<<"$question")
   case "$text" in
     "现在无法删除: $typed 正在使用它的程序: "*" 是否在下次重启电脑时删除它？")
       case "$text" in
-        *"valmoro_win_holder.exe（进程 $holder_pid）"*) ;;
-        *) fail "the question does not name the helper (process $holder_pid): $question" ;;
+        *"$holder_image（进程 $pid）"*) ;;
+        *) fail "the question does not name $holder_image (process $pid): $question" ;;
       esac
       ;;
     *) fail "the question is not about $typed, or names no holder: $question" ;;
@@ -175,17 +191,36 @@ added=${after_folder#"$after_file"$'\n'}
   fail "the entries before the folder are not what is left inside it: $added"
 echo "folder, yes: red, $(($(wc -l <<<"$added") - 1)) entries inside and then the folder pending"
 
-# 4. End the helper and the program, then restart the prefix: its pending operations run.
+# 4. The folder a program runs from, with no window: it is named, not asked to close, and yes
+#    adds the folder.
+program="$win_work\\program"
+question=$(delete_in_use "$program")
+expect_question "$question" "$program" updater.exe "$runner_pid"
+if bash "$wine_prefix" run "$root" "$probe" 2>/dev/null | grep -q '^关闭占用程序'; then
+  fail "a program with no window was asked to close"
+fi
+answer 重启时删除 yes
+wait_box_gone
+expect_outcome red
+after_program=$(pending_after "$after_folder")
+[ "$(tail -n 1 <<<"$after_program")" = "\\??\\$program"$'\t' ] ||
+  fail "the program's folder is not last: $after_program"
+kill -0 "${started[1]}" 2>/dev/null || fail "the program in the folder was ended"
+echo "program folder, yes: named updater.exe, not asked to close, the folder pending"
+
+# 5. End the helpers and the program, then restart the prefix: its pending operations run.
 bash "$wine_prefix" stop "$root"
 for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
 started=()
-[ -e "$work/locked.txt" ] && [ -e "$work/folder/inner.txt" ] || fail "gone before the restart"
+[ -e "$work/locked.txt" ] && [ -e "$work/folder/inner.txt" ] && [ -e "$work/program/updater.exe" ] ||
+  fail "gone before the restart"
 timeout 120 bash "$wine_prefix" run "$root" 'C:\windows\system32\wineboot.exe' -r \
   >/dev/null 2>&1 </dev/null || fail "wineboot -r failed"
 [ ! -e "$work/locked.txt" ] || fail "the file is still there after the restart"
 [ ! -e "$work/folder" ] || fail "the folder is still there after the restart"
+[ ! -e "$work/program" ] || fail "the program's folder is still there after the restart"
 [ -e "$work/keep.txt" ] && [ -e "$work/keep-folder.txt" ] && [ -e "$work/package/valmoro.exe" ] ||
   fail "a file beside the targets went too"
 left=$(pending)
 [ -z "$left" ] || fail "operations left after the restart: $left"
-echo "PASS: the restart removed both targets, kept what lies beside them, cleared the value"
+echo "PASS: the restart removed the three targets, kept what lies beside them, cleared the value"

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
@@ -218,7 +219,16 @@ TEST_P(HostileNamesWine, OnlyTheTargetGoes) {
   std::optional<CurrentFolder> cwd;
   if (name.from_parent) cwd.emplace(wide_path(parent));
 
-  const DeleteOutcome outcome = force_delete(name.typed, folder_.platform());
+  // What the runner saw of each tool, for a failure's report: a fake that logged nothing may
+  // not have started at all.
+  DeletionPlatform platform = folder_.platform();
+  std::string runs;
+  platform.run_tool = [run = platform.run_tool, &runs](const ToolCommand& command) {
+    const ToolResult result = run(command);
+    runs += command.program + " exit " + std::to_string(result.exit_code) + ": " + result.err + "\n";
+    return result;
+  };
+  const DeleteOutcome outcome = force_delete(name.typed, platform);
   cwd.reset();
 
   if (typed_relative(row.typed)) {
@@ -248,7 +258,10 @@ TEST_P(HostileNamesWine, OnlyTheTargetGoes) {
   // first cmd attempt removes every one of these names.
   const std::string calls = ConfinedFolder::calls_in(folder_.bin());
   const std::string expected_calls = "takeown\t" + expected + "\nicacls\t" + expected + "\n";
-  if (calls != expected_calls) faults.push_back("tool calls:\n" + calls);
+  if (calls != expected_calls) {
+    faults.push_back("tool calls:\n" + calls + "command lines:\n" +
+                     ConfinedFolder::command_lines_in(folder_.bin()) + "runs:\n" + runs);
+  }
 
   std::ostringstream seen;
   for (const std::string& f : faults) seen << "\n  " << f;
