@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -46,14 +47,19 @@ class AppProgressTest : public AppTest {
   }
 
   // Each label the button showed, in order, until the deletion ended; checks on the way that
-  // the button stayed disabled and kept its width.
+  // the button stayed disabled and kept its width. `runs_seen` gets, for each label, how many
+  // tools had started when it first showed: a label shown while its step runs comes before
+  // the later tools.
   std::vector<std::string> labels_to_the_end() {
     std::vector<std::string> labels = {delete_button_text()};
     tk({"update", "idletasks"});
     const std::string width = tk({"winfo", "reqwidth", app->btn_delete});
     wait_for_deletion_end([&] {
       const std::string label = delete_button_text();
-      if (label != labels.back()) labels.push_back(label);
+      if (label != labels.back()) {
+        labels.push_back(label);
+        runs_seen.emplace(label, fakes.calls().size());
+      }
       if (app->deleting()) {
         EXPECT_TRUE(delete_button_disabled()) << label;
       }
@@ -79,6 +85,7 @@ class AppProgressTest : public AppTest {
   bool exists(const std::string& widget) { return tk({"info", "commands", widget}) == widget; }
 
   FakeTools fakes;
+  std::map<std::string, std::size_t> runs_seen;
 };
 
 TEST_F(AppProgressTest, LabelsNameEachStepInOrderAndTheCountRises) {
@@ -102,6 +109,10 @@ TEST_F(AppProgressTest, LabelsNameEachStepInOrderAndTheCountRises) {
   }
   ASSERT_GE(counts.size(), 2u);
   for (std::size_t i = 1; i < counts.size(); ++i) EXPECT_LT(counts[i - 1], counts[i]);
+  // Each shown while its own tool ran, before the next one started: attrib is run 1.
+  EXPECT_LE(runs_seen["正在清除属性…"], 1u);
+  EXPECT_LE(runs_seen["正在获取所有权… " + std::to_string(counts.front()) + "/211"], 2u);
+  EXPECT_LE(runs_seen["正在设置权限…"], 3u);
   EXPECT_EQ(labels.back(), kDeleteButtonText);
   EXPECT_FALSE(delete_button_disabled());
   EXPECT_EQ(result(), "删除成功！");
@@ -123,6 +134,7 @@ TEST_F(AppProgressTest, ASurvivingFileShowsTheAttemptsTheLookupAndTheSameFailure
             (std::vector<std::string>{"正在检查…", "正在清除属性…", "正在获取所有权…",
                                       "正在设置权限…", "正在删除…", "正在查找占用的程序…"}));
   EXPECT_EQ(labels.back(), kDeleteButtonText);
+  EXPECT_LE(runs_seen["正在删除…"], 4u);  // the first attempt is run 4
   EXPECT_EQ(result(), failure(target.string(), "[ps remove] 未知错误"));
   EXPECT_EQ(colour(), "red");
   EXPECT_EQ(field(), target.string());
@@ -174,6 +186,8 @@ TEST_F(AppProgressTest, ACloseWaitsForTheEndAndThenTheWindowIsGone) {
   wait_for_label("正在清除属性…");
   const std::string close = tk({"wm", "protocol", ".", "WM_DELETE_WINDOW"});
   tk({"eval", close});
+  // Asked while attrib runs: the rest of the sequence is still to come.
+  EXPECT_LE(fakes.calls().size(), 1u);
   EXPECT_TRUE(exists("."));
   EXPECT_TRUE(app->deleting());
   std::vector<std::string> labels;
