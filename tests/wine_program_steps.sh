@@ -31,6 +31,17 @@ type_path_and_delete() {
   xdo mousemove --window "$window" 280 223 click 1
 }
 
+# Presses the delete button (at its spot in the 560x420 window) until the confirmation comes:
+# the button stays disabled until the previous deletion has ended, which can be a moment after
+# its outcome and its last box have shown.
+press_delete() {
+  for _ in $(seq 20); do
+    xdo mousemove --window "$window" 280 223 click 1
+    wait_for_window '^确认删除$' 1 >/dev/null 2>&1 && return 0
+  done
+  fail "no box 确认删除 after pressing the delete button"
+}
+
 # Answers the confirmation yes (its default button), then waits up to 30 s for `path` to go.
 # Returns 2 when no question came, 1 when the path is still there.
 confirm_and_wait_gone() {

@@ -108,7 +108,7 @@ delete_path() {
   local typed=$1 confirmation
   for _ in 1 2 3; do
     set_field "$window" "$typed"
-    xdotool mousemove --window "$window" 280 223 click 1
+    press_delete
     confirmation=$(box_text 确认删除)
     if [ "$(tr -s ' ' <<<"$confirmation")" = "确定要强制删除吗？ $typed 此操作不可恢复！" ]; then
       answer 确认删除 yes

@@ -106,7 +106,7 @@ delete_in_use() {
   sleep 0.2
   xdotool key ctrl+a BackSpace
   xdotool type --delay 10 "$typed"
-  xdo mousemove --window "$window" 280 223 click 1
+  press_delete
   box_text 确认删除 >/dev/null
   answer 确认删除 yes
   box_text 重启时删除
