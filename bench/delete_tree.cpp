@@ -1,12 +1,16 @@
 // The Windows build's side of the big-tree benchmark: one force_delete of the folder it is
-// given, as the window would run it. Fails when anything is left, so a fast miss cannot count.
+// given, as the window would run it, told each step. Fails when anything is left, so a fast miss
+// cannot count.
 #include <cstdio>
 
 #include "deletion/force_delete.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  const valmoro::DeleteOutcome outcome = valmoro::force_delete(argv[1]);
+  // Told every step and count, as the window is.
+  std::size_t reports = 0;
+  const valmoro::DeleteOutcome outcome =
+      valmoro::force_delete(argv[1], [&reports](const valmoro::StepProgress&) { ++reports; });
   if (!outcome.ok) {
     std::fprintf(stderr, "%s\n", outcome.msg.c_str());
     return 1;

@@ -16,7 +16,10 @@ int main() {
     valmoro::TkRoot root;
     valmoro::App app(
         root, false, valmoro::tk_dialogs(root),
-        [](std::string_view path) { return valmoro::force_delete(path); }, valmoro::is_admin);
+        [](std::string_view path, const valmoro::StepReport& report) {
+          return valmoro::force_delete(path, report);
+        },
+        valmoro::is_admin);
     root.call({"tkwait", "visibility", "."});
     root.call({"update"});
   } catch (const std::exception& e) {

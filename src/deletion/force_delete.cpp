@@ -1,11 +1,13 @@
 #include "deletion/force_delete.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
 
 #include "deletion/delete_commands.h"
 #include "deletion/holder_text.h"
+#include "deletion/line_count.h"
 #include "deletion/path_form.h"
 #include "deletion/trim.h"
 
@@ -23,9 +25,10 @@ std::string normalise_path(std::string_view typed) {
 }
 
 // The window waits for force_delete to return, so a runner that throws counts as a failed run.
-ToolResult run_guarded(const DeletionPlatform& platform, const ToolCommand& command) {
+ToolResult run_guarded(const DeletionPlatform& platform, const ToolCommand& command,
+                       const OutputChunk& on_output = {}) {
   try {
-    return platform.run_tool(command);
+    return platform.run_tool(command, on_output);
   } catch (const std::exception& e) {
     return {1, "", e.what()};
   } catch (...) {
@@ -42,6 +45,35 @@ bool query_guarded(const std::function<bool(const std::string&)>& query, const s
   }
 }
 
+// What the window shows is a courtesy too: a report that fails stops nothing.
+void report(const DeletionPlatform& platform, DeletionStep step, std::size_t done = 0,
+            std::size_t total = 0) {
+  if (!platform.report_step) return;
+  try {
+    platform.report_step({step, done, total});
+  } catch (...) {
+  }
+}
+
+// A recursive takeown or icacls writes a line per entry: those lines, counted as they arrive,
+// against the entries the walk found. The folder itself is one more entry.
+ToolResult run_counted(const DeletionPlatform& platform, const ToolCommand& command,
+                       DeletionStep step, const std::size_t* entries) {
+  report(platform, step);
+  if (entries == nullptr || !platform.report_step) return run_guarded(platform, command);
+  const std::size_t total = *entries + 1;
+  LineCount lines;
+  std::size_t shown = 0;
+  return run_guarded(platform, command, [&](std::string_view bytes) {
+    lines.add(bytes);
+    // A line beyond the walk's count (a heading, an entry made meanwhile) shows no more.
+    const std::size_t done = std::min(lines.count(), total);
+    if (done == shown) return;
+    shown = done;
+    report(platform, step, done, total);
+  });
+}
+
 // Who holds the target is a courtesy to the user: a lookup that fails names no one.
 std::vector<Holder> holders_guarded(const DeletionPlatform& platform, const std::string& target,
                                     bool is_dir) {
@@ -50,6 +82,17 @@ std::vector<Holder> holders_guarded(const DeletionPlatform& platform, const std:
     return platform.find_holders(target, is_dir);
   } catch (...) {
     return {};
+  }
+}
+
+// The walk of a folder's links, as a query: one that fails, or throws, has not finished.
+bool walk_guarded(const DeletionPlatform& platform, const std::string& folder,
+                  std::size_t& entries) {
+  if (!platform.remove_links_inside) return false;
+  try {
+    return platform.remove_links_inside(folder, &entries);
+  } catch (...) {
+    return false;
   }
 }
 
@@ -102,6 +145,7 @@ std::string acted_on(const std::string& path, const DeletionPlatform& platform) 
 DeleteOutcome force_delete(std::string_view typed_path, const DeletionPlatform& platform) {
   const std::string path = normalise_path(typed_path);
   if (trim(path).empty()) return {false, "请输入文件或文件夹路径"};
+  report(platform, DeletionStep::kChecking);
   // The system reads a path only up to U+0000, so the queries and tools would act on a
   // prefix of it; nothing can exist at such a path.
   if (path.find('\0') != std::string::npos) return {false, "找不到目标:\n" + path};
@@ -115,24 +159,30 @@ DeleteOutcome force_delete(std::string_view typed_path, const DeletionPlatform& 
   const bool is_link = query_guarded(platform.is_link, target);
   // The links inside a folder go first, as links, so that no recursive run meets one; where
   // the walk could not finish, the preparation stays on the folder itself.
-  const bool links_gone = is_dir && !is_link && query_guarded(platform.remove_links_inside, target);
+  std::size_t entries = 0;
+  const bool links_gone = is_dir && !is_link && walk_guarded(platform, target, entries);
   const Preparation preparation = preparation_commands(
       target, is_dir, is_link, links_gone ? FolderReach::kWholeTree : FolderReach::kFolderItself);
+  // Only a run through the whole tree has entries to count.
+  const std::size_t* counted = links_gone ? &entries : nullptr;
   std::vector<std::string> errors;
 
+  report(platform, DeletionStep::kClearingAttributes);
   const ToolResult attrib = run_guarded(platform, preparation.attrib);
   // Only standard error counts here; for a file the run is not examined at all.
   if (is_dir && attrib.exit_code != 0) errors.push_back("清除属性: " + trim(attrib.err));
 
   if (preparation.takeown) {
-    const ToolResult takeown = run_guarded(platform, *preparation.takeown);
+    const ToolResult takeown =
+        run_counted(platform, *preparation.takeown, DeletionStep::kTakingOwnership, counted);
     if (takeown.exit_code != 0) errors.push_back("takeown: " + error_text(takeown));
   }
 
-  run_guarded(platform, preparation.icacls);
+  run_counted(platform, preparation.icacls, DeletionStep::kSettingPermissions, counted);
 
   std::string last_error;
   for (const DeleteStrategy& strategy : delete_strategies(target, is_dir, is_link)) {
+    report(platform, DeletionStep::kDeleting);
     const ToolResult result = run_guarded(platform, strategy.cmd);
     // Exit statuses lie in both directions; only the path's absence counts.
     if (!query_guarded(platform.exists, target)) return {true, "删除成功！"};
@@ -141,11 +191,18 @@ DeleteOutcome force_delete(std::string_view typed_path, const DeletionPlatform& 
   }
   errors.push_back(last_error);
   DeleteOutcome outcome{false, failure_message(path, errors), target, is_dir && !is_link, {}};
+  if (platform.find_holders) report(platform, DeletionStep::kFindingHolders);
   outcome.holders = holders_guarded(platform, target, outcome.surviving_is_dir);
   if (!outcome.holders.empty()) outcome.msg += "\n\n" + holder_lines(outcome.holders);
   return outcome;
 }
 
 DeleteOutcome force_delete(std::string_view path) { return force_delete(path, native_platform()); }
+
+DeleteOutcome force_delete(std::string_view path, const StepReport& report) {
+  DeletionPlatform platform = native_platform();
+  platform.report_step = report;
+  return force_delete(path, platform);
+}
 
 }  // namespace valmoro

@@ -14,7 +14,7 @@
 namespace valmoro {
 
 // The longest a failed deletion waits for its holders; what is found by then is shown.
-inline constexpr std::chrono::milliseconds kHolderLookupBound{3000};
+inline constexpr std::chrono::milliseconds kHolderLookupBound{10000};
 
 // What a scan has found so far. The scan runs on a thread of its own and may outlive the call
 // that started it, so it reports here instead of returning.

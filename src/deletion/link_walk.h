@@ -3,6 +3,7 @@
 // takeown /R and icacls /T document nothing that keeps them off a link they meet, so none may
 // be left for them to meet.
 
+#include <cstddef>
 #include <string>
 
 namespace valmoro {
@@ -12,8 +13,10 @@ namespace valmoro {
 // the walk holds SeBackupPrivilege where the process may enable it, and opens every folder
 // with backup semantics. True when every folder of the tree was listed and every link found
 // was removed; false otherwise, and also when `folder` is no folder or is itself a link, which
-// is not walked.
-bool remove_links_inside(const std::string& folder);
+// is not walked. Where `entries` is given, it receives the entries left inside the folder that
+// the walk listed (files and folders, not the links it removed): the count a recursive
+// takeown or icacls reports against, at no cost beyond the listing the walk does anyway.
+bool remove_links_inside(const std::string& folder, std::size_t* entries = nullptr);
 
 // Removes the link at `path` itself: RemoveDirectoryW for a link to a folder and DeleteFileW
 // for any other, clearing the link's own read-only attribute where that is what stops it;

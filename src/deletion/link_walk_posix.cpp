@@ -46,9 +46,10 @@ bool list_names(int folder, std::vector<std::string>& names) {
 
 // Walks the open folder; false once anything in it could not be listed or removed, but the
 // rest of the tree is still walked, so that as few links as possible are left.
-bool walk(int folder) {
+bool walk(int folder, std::size_t& entries) {
   std::vector<std::string> names;
   if (!list_names(folder, names)) return false;
+  entries += names.size();
   bool complete = true;
   for (const std::string& name : names) {
     struct stat st;
@@ -57,10 +58,14 @@ bool walk(int folder) {
       continue;
     }
     if (S_ISLNK(st.st_mode)) {
-      if (::unlinkat(folder, name.c_str(), 0) != 0) complete = false;
+      if (::unlinkat(folder, name.c_str(), 0) != 0) {
+        complete = false;
+      } else {
+        --entries;
+      }
     } else if (S_ISDIR(st.st_mode)) {
       const Descriptor inner = open_folder(folder, name.c_str());
-      complete = inner.valid() && walk(inner.get()) && complete;
+      complete = inner.valid() && walk(inner.get(), entries) && complete;
     }
   }
   return complete;
@@ -68,9 +73,12 @@ bool walk(int folder) {
 
 }  // namespace
 
-bool remove_links_inside(const std::string& folder) {
+bool remove_links_inside(const std::string& folder, std::size_t* entries) {
+  std::size_t count = 0;
   const Descriptor root = open_folder(AT_FDCWD, folder.c_str());
-  return root.valid() && walk(root.get());
+  const bool complete = root.valid() && walk(root.get(), count);
+  if (entries != nullptr) *entries = count;
+  return complete;
 }
 
 bool remove_link_itself(const std::string& path, bool /*to_folder*/) {

@@ -35,8 +35,8 @@ struct Entry {
 };
 
 // The entries of the open folder that may be folders or reparse points, read to the end
-// before anything in it is removed; plain files need nothing more.
-bool list_entries(HANDLE folder, std::vector<Entry>& entries) {
+// before anything in it is removed; plain files need nothing more than to be counted.
+bool list_entries(HANDLE folder, std::vector<Entry>& entries, std::size_t& count) {
   std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));
   const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t));
   for (;;) {
@@ -47,8 +47,10 @@ bool list_entries(HANDLE folder, std::vector<Entry>& entries) {
       const auto* info = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
       const std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
       const DWORD wanted = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-      if ((info->FileAttributes & wanted) != 0 && name != L"." && name != L"..")
-        entries.push_back({name, info->FileAttributes});
+      if (name != L"." && name != L"..") {
+        ++count;
+        if ((info->FileAttributes & wanted) != 0) entries.push_back({name, info->FileAttributes});
+      }
       if (info->NextEntryOffset == 0) break;
       at += info->NextEntryOffset;
     }
@@ -80,9 +82,9 @@ bool remove_link(const std::wstring& path, bool to_folder) {
 
 // Walks the open folder at `path`; false once anything could not be listed or removed, but
 // the rest of the tree is still walked, so that as few links as possible are left.
-bool walk(HANDLE folder, const std::string& path) {
+bool walk(HANDLE folder, const std::string& path, std::size_t& count) {
   std::vector<Entry> entries;
-  if (!list_entries(folder, entries)) return false;
+  if (!list_entries(folder, entries, count)) return false;
   bool complete = true;
   for (const Entry& entry : entries) {
     const std::wstring wide = child(path, entry.name);
@@ -93,12 +95,16 @@ bool walk(HANDLE folder, const std::string& path) {
       complete = false;
     } else if (*kind == WalkEntry::kLink) {
       const bool to_folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      if (!remove_link_itself(from_wide(wide), to_folder)) complete = false;
+      if (remove_link_itself(from_wide(wide), to_folder)) {
+        --count;
+      } else {
+        complete = false;
+      }
     } else if (*kind == WalkEntry::kFolder) {
       // Opened again to be listed, and asked again, in case a link took its place meanwhile.
       const Handle listed = open_entry(wide, FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY);
-      complete =
-          kind_of(listed) == WalkEntry::kFolder && walk(listed.get(), from_wide(wide)) && complete;
+      complete = kind_of(listed) == WalkEntry::kFolder &&
+                 walk(listed.get(), from_wide(wide), count) && complete;
     }
   }
   return complete;
@@ -106,12 +112,15 @@ bool walk(HANDLE folder, const std::string& path) {
 
 }  // namespace
 
-bool remove_links_inside(const std::string& folder) {
+bool remove_links_inside(const std::string& folder, std::size_t* entries) {
   // An elevated administrator then lists folders whose entries deny it.
   const EnabledPrivilege privilege(L"SeBackupPrivilege");
   const std::string path = path_for_system(folder, PathSyntax::kWindows);
   const Handle root = open_entry(to_wide(path), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY);
-  return kind_of(root) == WalkEntry::kFolder && walk(root.get(), path);
+  std::size_t count = 0;
+  const bool complete = kind_of(root) == WalkEntry::kFolder && walk(root.get(), path, count);
+  if (entries != nullptr) *entries = count;
+  return complete;
 }
 
 bool remove_link_itself(const std::string& path, bool to_folder) {

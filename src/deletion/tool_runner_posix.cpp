@@ -61,12 +61,16 @@ bool make_pipe(Pipe& pipe, int& error) {
 // decodes it from there in the same pass.
 class StreamReader {
  public:
+  explicit StreamReader(const OutputChunk* on_output = nullptr) : on_output_(on_output) {}
+
   // Reads what is there; false at the end of the stream or on an error.
   bool read_from(int fd) {
     const ssize_t n = ::read(fd, chunk_, kChunk);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
     if (n <= 0) return false;
-    text_.add(std::string_view(chunk_, static_cast<std::size_t>(n)));
+    const std::string_view bytes(chunk_, static_cast<std::size_t>(n));
+    if (on_output_ != nullptr && *on_output_) (*on_output_)(bytes);
+    text_.add(bytes);
     return true;
   }
 
@@ -82,6 +86,7 @@ class StreamReader {
  private:
   // A pipe hands over at most its capacity, 64 KiB by default, per read.
   static constexpr std::size_t kChunk = 64 * 1024;
+  const OutputChunk* on_output_;
   char chunk_[kChunk];
   OutputCollector text_;
 };
@@ -162,7 +167,7 @@ int wait_for(pid_t pid) {
 
 }  // namespace
 
-ToolResult run_tool(const ToolCommand& command) {
+ToolResult run_tool(const ToolCommand& command, const OutputChunk& on_output) {
   std::vector<std::string> args = {command.program};
   if (const auto* list = std::get_if<ToolArgs>(&command.input)) {
     args.insert(args.end(), list->begin(), list->end());
@@ -194,7 +199,8 @@ ToolResult run_tool(const ToolCommand& command) {
   err_pipe.write.reset();
   if (spawn_error != 0) return not_started(command.program, std::strerror(spawn_error));
 
-  StreamReader out;
+  // Standard output is read on this thread in both ways below, so `on_output` runs here.
+  StreamReader out(&on_output);
   StreamReader err;
   StreamText out_text;
   StreamText err_text;

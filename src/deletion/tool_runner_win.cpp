@@ -116,13 +116,15 @@ class AnsiToUtf8 : public ByteConverter {
 };
 
 // Reads one pipe to its end: the child, and anything it passed the pipe on to, has closed it.
-StreamText read_to_end(HANDLE pipe) {
+StreamText read_to_end(HANDLE pipe, const OutputChunk& on_output = {}) {
   AnsiToUtf8 ansi;
   OutputCollector text(&ansi);
   char buffer[64 * 1024];
   DWORD n = 0;
   while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
-    text.add(std::string_view(buffer, n));
+    const std::string_view bytes(buffer, n);
+    if (on_output) on_output(bytes);
+    text.add(bytes);
   }
   return text.take_text();
 }
@@ -157,9 +159,12 @@ std::string system_folder() {
       MAX_PATH));
 }
 
-ToolResult run_tool(const ToolCommand& command) { return run_tool_from(system_folder(), command); }
+ToolResult run_tool(const ToolCommand& command, const OutputChunk& on_output) {
+  return run_tool_from(system_folder(), command, on_output);
+}
 
-ToolResult run_tool_from(const std::string& folder, const ToolCommand& command) {
+ToolResult run_tool_from(const std::string& folder, const ToolCommand& command,
+                         const OutputChunk& on_output) {
   const std::wstring exe = tool_path(folder, command.program);
 
   const std::string line =
@@ -201,7 +206,8 @@ ToolResult run_tool_from(const std::string& folder, const ToolCommand& command) 
 
   StreamText err_text;
   std::thread err_reader([&err, &err_text] { err_text = read_to_end(err.read.get()); });
-  StreamText out_text = read_to_end(out.read.get());
+  // Standard output on this thread, so that `on_output` runs on the caller's.
+  StreamText out_text = read_to_end(out.read.get(), on_output);
   err_reader.join();
 
   WaitForSingleObject(process_handle.get(), INFINITE);

@@ -27,8 +27,10 @@ int main(int argc, char** argv) {
     const bool has_dnd = valmoro::probe_dnd(root.interp());
     valmoro::App app(
         root, has_dnd, valmoro::tk_dialogs(root),
-        [](std::string_view path) { return valmoro::force_delete(path); }, valmoro::is_admin,
-        valmoro::native_restart_deletion(), valmoro::native_holder_close());
+        [](std::string_view path, const valmoro::StepReport& report) {
+          return valmoro::force_delete(path, report);
+        },
+        valmoro::is_admin, valmoro::native_restart_deletion(), valmoro::native_holder_close());
     root.main_loop();
   } catch (const std::exception& e) {
     // Without this the user would see nothing at all happen.

@@ -1,7 +1,9 @@
 #include "window/app.h"
 
+#include <chrono>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "deletion/trim.h"
 #include "window/clean_dnd_path.h"
 #include "window/layout_scale.h"
+#include "window/step_label.h"
 #include "window/window_geometry.h"
 
 namespace valmoro {
@@ -20,6 +23,11 @@ constexpr const char* kBrowseFileCommand = "valmoro_browse_file";
 constexpr const char* kBrowseDirCommand = "valmoro_browse_dir";
 constexpr const char* kDoDeleteCommand = "valmoro_do_delete";
 constexpr const char* kOnDropCommand = "valmoro_on_drop";
+constexpr const char* kOnCloseCommand = "valmoro_on_close";
+
+// In average character widths, enough for the longest step with a count of six digits each
+// side ("正在获取所有权… 123456/123456"): no label changes the button's size.
+constexpr int kDeleteButtonWidth = 30;
 
 TclObj font(int points) { return tcl_list({"Microsoft YaHei", points}); }
 TclObj bold_font(int points) { return tcl_list({"Microsoft YaHei", points, "bold"}); }
@@ -49,8 +57,11 @@ App::App(TkRoot& root, bool has_dnd, AppDialogs dialogs, Deleter deleter,
 }
 
 App::~App() {
+  // A deletion still running may wait on this thread for a box; it is served to its end, so
+  // that no tool is left running and no worker outlives the window.
+  while (deleting_) Tcl_DoOneEvent(TCL_ALL_EVENTS);
   for (const char* name :
-       {kBrowseFileCommand, kBrowseDirCommand, kDoDeleteCommand, kOnDropCommand}) {
+       {kBrowseFileCommand, kBrowseDirCommand, kDoDeleteCommand, kOnDropCommand, kOnCloseCommand}) {
     root.delete_command(name);
   }
 }
@@ -64,6 +75,8 @@ void App::_build_ui(const LayoutScale& scale) {
   root.create_command(kBrowseFileCommand, [this](const auto&) { browse_file(); });
   root.create_command(kBrowseDirCommand, [this](const auto&) { browse_dir(); });
   root.create_command(kDoDeleteCommand, [this](const auto&) { do_delete(); });
+  root.create_command(kOnCloseCommand, [this](const auto&) { on_close(); });
+  root.call({"wm", "protocol", ".", "WM_DELETE_WINDOW", kOnCloseCommand});
   // The drop data comes in as the command's one argument, never as part of a script.
   root.create_command(kOnDropCommand, [this](const std::vector<std::string>& args) {
     on_drop(args.empty() ? std::string() : args.front());
@@ -102,8 +115,8 @@ void App::_build_ui(const LayoutScale& scale) {
              kBrowseDirCommand});
   root.call({"pack", folder_button, "-side", "left", "-padx", pair(4, 0)});
 
-  root.call(
-      {"ttk::button", btn_delete, "-text", "  强  制  删  除  ", "-command", kDoDeleteCommand});
+  root.call({"ttk::button", btn_delete, "-text", kDeleteButtonText, "-width", kDeleteButtonWidth,
+             "-command", kDoDeleteCommand});
   root.call({"pack", btn_delete, "-side", "top", "-pady", px(8)});
 
   root.call({"ttk::labelframe", ".result_frame", "-text", "操作结果"});
@@ -139,7 +152,9 @@ void App::browse_dir() {
 }
 
 void App::do_delete() {
-  const std::string path = trim(root.get_var(entry_var));
+  if (deleting_) return;
+  const std::string field = root.get_var(entry_var);
+  const std::string path = trim(field);
   if (path.empty()) {
     dialogs_.show_warning("提示", "请先选择或拖入要删除的路径");
     return;
@@ -148,49 +163,72 @@ void App::do_delete() {
     return;
   }
 
-  DeleteOutcome outcome;
-  {
-    // Enables the button again on leaving, even when showing the outcome fails, so the
-    // window always returns to idle.
-    struct Reenable {
-      TkRoot& root;
-      const std::string& button;
-      ~Reenable() {
-        try {
-          root.call({button, "state", "!disabled"});
-        } catch (...) {
-        }
-      }
-    };
-    root.call({btn_delete, "state", "disabled"});
-    const Reenable reenable{root, btn_delete};
+  root.call({btn_delete, "state", "disabled"});
+  deleting_ = true;
+  field_at_press_ = field;
+  try {
     root.call({"update"});
-    outcome = run_deletion(path);
-    show_outcome(outcome);
+    worker_ = std::thread([this, path] { deletion_flow(path); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the same flow on this thread, as before the worker.
+    deletion_flow(path);
+  } catch (...) {
+    end_deletion(false);
+  }
+}
+
+void App::on_close() {
+  if (!deleting_) {
+    root.call({"destroy", "."});
+    return;
+  }
+  close_requested_ = true;
+  root.call({btn_delete, "configure", "-text", kCloseAfterDeletionText});
+}
+
+// On the worker. Whatever happens, the last thing it hands over is the end of the deletion,
+// so the window always returns to idle.
+void App::deletion_flow(const std::string& path) {
+  bool ok = false;
+  try {
+    // Every new step reaches the button; a count at most ten times a second.
+    StepReport report = [this,
+                         throttle = ProgressThrottle()](const StepProgress& progress) mutable {
+      if (!throttle.pass(progress, ProgressThrottle::Clock::now())) return;
+      tk_thread_.post([this, label = step_label(progress)] { show_step(label); });
+    };
+    DeleteOutcome outcome = delete_once(path, report);
+    tk_thread_.call([&] { show_outcome(outcome); });
     bool closed = false;
     try {
-      closed = close_holders(path, outcome);
+      closed = close_holders(path, outcome, report);
     } catch (...) {
       // Asking is an extra; one that breaks down leaves the outcome and the restart offer.
     }
     if (closed) {
-      // The user may have closed the window while the programs were waited for.
-      if (!window_open()) return;
-      outcome = run_deletion(path);
-      show_outcome(outcome);
+      outcome = delete_once(path, report);
+      tk_thread_.call([&] { show_outcome(outcome); });
     }
+    ok = outcome.ok;
     try {
       offer_restart_deletion(path, outcome);
     } catch (...) {
       // The outcome is shown; an offer that breaks down adds nothing to it.
     }
+  } catch (...) {
+    // The outcome could not be shown; the window still goes back to idle.
   }
-  if (outcome.ok) root.set_var(entry_var, "");
+  tk_thread_.post([this, ok] { end_deletion(ok); });
 }
 
-DeleteOutcome App::run_deletion(const std::string& path) {
+// Once a close was asked for, the user is leaving: no further question comes.
+bool App::ask_on_tk_thread(const std::string& title, const std::string& message) {
+  return tk_thread_.call([&] { return !close_requested_ && dialogs_.ask_yes_no(title, message); });
+}
+
+DeleteOutcome App::delete_once(const std::string& path, const StepReport& report) {
   try {
-    return deleter_(path);
+    return deleter_(path, report);
   } catch (const std::exception& e) {
     // The deleter is meant to report through its outcome; whatever escapes it must still
     // leave the window usable.
@@ -201,30 +239,24 @@ DeleteOutcome App::run_deletion(const std::string& path) {
 }
 
 // Asks the holders of a surviving target that can be asked whether they may be closed; on yes,
-// asks them and waits for them, the window repainting meanwhile. True when they were asked.
-bool App::close_holders(const std::string& typed_path, const DeleteOutcome& outcome) {
+// asks them and waits for them here, on the worker, while the window serves its own events.
+// True when they were asked.
+bool App::close_holders(const std::string& typed_path, const DeleteOutcome& outcome,
+                        const StepReport& report) {
   if (outcome.surviving_target.empty() || outcome.holders.empty()) return false;
   if (!close_.askable || !close_.ask || !close_.wait) return false;
   const std::vector<Holder> asked = close_.askable(outcome.holders);
   if (asked.empty()) return false;
-  if (!dialogs_.ask_yes_no("关闭占用程序", close_question(typed_path, asked))) return false;
+  if (!ask_on_tk_thread("关闭占用程序", close_question(typed_path, asked))) return false;
   try {
+    report({DeletionStep::kWaitingForClose});
     close_.ask(asked);
-    close_.wait(asked, [this] {
-      if (window_open()) root.call({"update"});
-    });
+    // The window's thread serves its events by itself: nothing to serve from here.
+    close_.wait(asked, [] {});
   } catch (...) {
     // Some may have been asked already: the deletion runs again all the same.
   }
   return true;
-}
-
-bool App::window_open() {
-  try {
-    return root.call({"winfo", "exists", btn_delete}).str() == "1";
-  } catch (...) {
-    return false;
-  }
 }
 
 // Only a target that survived every attempt is offered, and only while it is still there:
@@ -238,7 +270,7 @@ void App::offer_restart_deletion(const std::string& typed_path, const DeleteOutc
   std::string question = "现在无法删除:\n\n" + typed_path + "\n\n";
   if (!outcome.holders.empty()) question += holder_lines(outcome.holders) + "\n\n";
   question += "是否在下次重启电脑时删除它？";
-  if (!dialogs_.ask_yes_no("重启时删除", question)) return;
+  if (!ask_on_tk_thread("重启时删除", question)) return;
 
   RestartSchedule schedule;
   try {
@@ -248,11 +280,28 @@ void App::offer_restart_deletion(const std::string& typed_path, const DeleteOutc
   } catch (...) {
     schedule = {false, 0, "未知错误"};
   }
-  if (schedule.ok) {
-    append_result("\n\n已安排在下次重启电脑时删除。");
-  } else {
-    append_result("\n\n无法安排重启时删除:\n" + schedule.error + "\n已安排 " +
-                  std::to_string(schedule.scheduled) + " 项，其余未安排。");
+  const std::string added = schedule.ok
+                                ? "\n\n已安排在下次重启电脑时删除。"
+                                : "\n\n无法安排重启时删除:\n" + schedule.error + "\n已安排 " +
+                                      std::to_string(schedule.scheduled) + " 项，其余未安排。";
+  tk_thread_.call([&] { append_result(added); });
+}
+
+void App::show_step(const std::string& label) {
+  if (!deleting_ || close_requested_) return;
+  root.call({btn_delete, "configure", "-text", label});
+}
+
+void App::end_deletion(bool ok) {
+  if (worker_.joinable()) worker_.join();
+  deleting_ = false;
+  try {
+    root.call({btn_delete, "configure", "-text", kDeleteButtonText});
+    root.call({btn_delete, "state", "!disabled"});
+    // A path typed, chosen or dropped while the deletion ran is the user's next one.
+    if (ok && root.get_var(entry_var) == field_at_press_) root.set_var(entry_var, "");
+    if (close_requested_) root.call({"destroy", "."});
+  } catch (...) {
   }
 }
 

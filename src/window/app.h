@@ -3,18 +3,22 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "deletion/delete_outcome.h"
+#include "deletion/deletion_step.h"
 #include "deletion/holder_close.h"
 #include "deletion/restart_deletion.h"
 #include "window/app_dialogs.h"
 #include "window/layout_scale.h"
 #include "window/tk_root.h"
+#include "window/tk_thread_queue.h"
 
 namespace valmoro {
 
-// Removes one target and says how it went (production: force_delete).
-using Deleter = std::function<DeleteOutcome(std::string_view path)>;
+// Removes one target, telling `report` each step, and says how it went (production:
+// force_delete). Runs on a thread of its own, never the Tk thread.
+using Deleter = std::function<DeleteOutcome(std::string_view path, const StepReport& report)>;
 
 // The main window, built on the root window "." of `root`. Its handlers are registered as Tcl
 // commands while the App lives; the root must outlive it. `has_dnd` is the probe's answer
@@ -22,6 +26,13 @@ using Deleter = std::function<DeleteOutcome(std::string_view path)>;
 // Production (main) gives Tk's own boxes, force_delete, is_admin, the platform's deletion at
 // the next restart and its way of asking holders to close; without one of the last two, that
 // is never offered.
+//
+// A deletion runs on a worker thread, so that the window keeps serving its events: the
+// deleter, the wait for holders to close, the deletion at the next restart and every file
+// query run there, and the worker hands everything that touches Tk (the step on the button,
+// the outcome, each box) to the Tk thread and waits for it where the flow needs the answer.
+// One linear flow on the worker keeps the order of the boxes that of the synchronous handler
+// it replaces.
 class App {
  public:
   App(TkRoot& root, bool has_dnd, AppDialogs dialogs, Deleter deleter,
@@ -36,6 +47,11 @@ class App {
   void do_delete();
   // The drop event of the three drop targets: puts the dropped path into the path field.
   void on_drop(const std::string& drop_data);
+  // The window manager's close: at once when idle, else once the deletion has ended.
+  void on_close();
+
+  // Whether a deletion runs: from the disabled button until it is enabled again.
+  bool deleting() const { return deleting_; }
 
   // Tk names of the members that later steps and tests reach.
   const std::string entry_var = "entry_var";  // global Tcl variable behind the path field
@@ -49,13 +65,20 @@ class App {
 
  private:
   void _build_ui(const LayoutScale& scale);
-  DeleteOutcome run_deletion(const std::string& path);
   void show_outcome(const DeleteOutcome& outcome);
-  bool close_holders(const std::string& typed_path, const DeleteOutcome& outcome);
-  bool window_open();
-  void offer_restart_deletion(const std::string& typed_path, const DeleteOutcome& outcome);
   void append_result(const std::string& text);
   void register_drop_target(const std::string& widget);
+
+  // The worker's side: every call on Tk goes through tk_thread_.
+  void deletion_flow(const std::string& path);
+  DeleteOutcome delete_once(const std::string& path, const StepReport& report);
+  bool close_holders(const std::string& typed_path, const DeleteOutcome& outcome,
+                     const StepReport& report);
+  void offer_restart_deletion(const std::string& typed_path, const DeleteOutcome& outcome);
+  bool ask_on_tk_thread(const std::string& title, const std::string& message);
+  // The Tk thread's side.
+  void show_step(const std::string& label);
+  void end_deletion(bool ok);
 
   TkRoot& root;
   const bool has_dnd_;
@@ -64,6 +87,13 @@ class App {
   std::function<bool()> admin_check_;
   RestartDeletion restart_;
   HolderClose close_;
+
+  // Read and written on the Tk thread only.
+  bool deleting_ = false;
+  bool close_requested_ = false;
+  std::string field_at_press_;
+  TkThreadQueue tk_thread_;
+  std::thread worker_;
 };
 
 }  // namespace valmoro

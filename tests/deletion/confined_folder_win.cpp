@@ -97,8 +97,8 @@ ToolResult ConfinedFolder::run(const ToolCommand& command) const {
 
 DeletionPlatform ConfinedFolder::platform() const {
   DeletionPlatform platform = native_platform();
-  platform.run_tool = [tools = bin()](const ToolCommand& command) {
-    return run_tool_from(tools, command);
+  platform.run_tool = [tools = bin()](const ToolCommand& command, const OutputChunk& on_output) {
+    return run_tool_from(tools, command, on_output);
   };
   // The lookup goes through the handles of every process in the prefix, those of the tests
   // running beside this one too; under Wine those tests were seen to hang while it ran. Only

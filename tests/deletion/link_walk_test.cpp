@@ -52,7 +52,10 @@ TEST(LinkWalk, RemovesEveryLinkInsideAsALinkAndNothingElse) {
   const Snapshot outside_before = take_snapshot(fakes.root(), fakes.work());
   const Snapshot tree_before = take_snapshot(tree);
 
-  EXPECT_TRUE(remove_links_inside(tree.string()));
+  std::size_t entries = 0;
+  EXPECT_TRUE(remove_links_inside(tree.string(), &entries));
+  // What the recursive tools meet afterwards: every file and folder inside, no link.
+  EXPECT_EQ(entries, tree_before.size() - 5);
 
   EXPECT_EQ(differences(without(tree_before, {"to folder", "to file", "a/dangling", "a/b/two down",
                                               "a/b/inside the tree"}),
@@ -61,8 +64,9 @@ TEST(LinkWalk, RemovesEveryLinkInsideAsALinkAndNothingElse) {
   EXPECT_EQ(differences(outside_before, take_snapshot(fakes.root(), fakes.work())),
             std::vector<std::string>{});
   // A tree without links: nothing to do, and nothing done.
-  EXPECT_TRUE(remove_links_inside(tree.string()));
+  EXPECT_TRUE(remove_links_inside(tree.string(), &entries));
   EXPECT_EQ(take_snapshot(tree).size(), tree_before.size() - 5);
+  EXPECT_EQ(entries, tree_before.size() - 5);
 }
 
 // Root lists a folder of mode 000 all the same; the walk runs where root's override does not

@@ -6,13 +6,18 @@ namespace valmoro::test {
 
 DeletionPlatform ScriptedPlatform::platform() {
   DeletionPlatform p;
-  p.run_tool = [this](const ToolCommand& command) {
+  p.run_tool = [this](const ToolCommand& command, const OutputChunk& on_output) {
     const std::size_t index = runs.size();
     runs.push_back(command);
     if (gone_after_run && *gone_after_run == index) present = false;
     if (throw_from_runner) throw std::runtime_error("runner broke");
     const auto it = results.find(index);
-    return it == results.end() ? ToolResult{} : it->second;
+    const ToolResult result = it == results.end() ? ToolResult{} : it->second;
+    // Standard output in small pieces, so that lines are split between them.
+    constexpr std::size_t kPiece = 7;
+    for (std::size_t at = 0; on_output && at < result.out.size(); at += kPiece)
+      on_output(std::string_view(result.out).substr(at, kPiece));
+    return result;
   };
   p.exists = [this](const std::string& path) {
     queried.push_back(path);
@@ -22,8 +27,9 @@ DeletionPlatform ScriptedPlatform::platform() {
     queried.push_back(path);
     return present && folder;
   };
-  p.remove_links_inside = [this](const std::string& path) {
+  p.remove_links_inside = [this](const std::string& path, std::size_t* entries) {
     walked.emplace_back(path, runs.size());
+    if (entries != nullptr) *entries = walk_entries;
     return walk_complete;
   };
   p.syntax = syntax;

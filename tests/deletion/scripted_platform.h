@@ -19,7 +19,8 @@ struct ScriptedPlatform {
   std::map<std::size_t, ToolResult> results;  // by run index, from 0; default: exit 0, silent
   std::optional<std::size_t> gone_after_run;  // the path vanishes after this run
   bool throw_from_runner = false;
-  bool walk_complete = true;  // what the walk of a folder's links answers
+  bool walk_complete = true;     // what the walk of a folder's links answers
+  std::size_t walk_entries = 0;  // and the entries it found inside
   PathSyntax syntax = PathSyntax::kWindows;
 
   std::vector<ToolCommand> runs;

@@ -81,41 +81,53 @@ TEST_F(AppTest, OutcomeIsShownInItsColourAndOnlySuccessEmptiesTheField) {
   }
 }
 
+// Looked at from the Tk thread while each deleter is held on the worker.
 TEST_F(AppTest, ButtonIsDisabledOnlyWhileTheDeleterRuns) {
-  bool disabled_inside = false;
-  std::string result_inside;
-  build_with([&](std::string_view) {
-    disabled_inside = delete_button_disabled();
-    result_inside = result();
+  Gate gates[2];
+  int runs = 0;
+  build_with([&](std::string_view, const StepReport&) {
+    gates[runs++].arrive_and_wait();
     return DeleteOutcome{true, "删除成功！"};
   });
-  set_field("C:/a");
-  press_delete();
-  set_field("C:/b");
-  press_delete();
-  EXPECT_TRUE(disabled_inside);
-  EXPECT_EQ(result_inside, "删除成功！");  // the previous outcome stays while the next one runs
-  EXPECT_FALSE(delete_button_disabled());
+  for (int i = 0; i < 2; ++i) {
+    set_field(i == 0 ? "C:/a" : "C:/b");
+    EXPECT_FALSE(delete_button_disabled());
+    start_delete();
+    gates[i].wait_arrived();
+    EXPECT_TRUE(delete_button_disabled());
+    // The previous outcome stays while the next one runs.
+    EXPECT_EQ(result(), i == 0 ? "" : "删除成功！");
+    gates[i].open();
+    wait_for_deletion_end();
+    EXPECT_FALSE(delete_button_disabled());
+  }
+  EXPECT_EQ(runs, 2);
 }
 
-// Before the deletion blocks the event loop, the events already waiting are served (the
-// disabled button is drawn among them); before the press nothing serves them.
+// Before the deletion starts, the events already waiting are served (the disabled button is
+// drawn among them); before the press nothing serves them. The test serves nothing itself
+// until it has looked.
 TEST_F(AppTest, PendingEventsAreServedBeforeTheDeleterRuns) {
-  std::string served_inside;
-  build_with([&](std::string_view) {
-    served_inside = root.get_var("::pending_served");
+  Gate gate;
+  build_with([&](std::string_view, const StepReport&) {
+    gate.arrive_and_wait();
     return DeleteOutcome{true, "删除成功！"};
   });
   root.set_var("::pending_served", "no");
   tk({"after", 0, "set ::pending_served yes"});
   set_field("C:/a");
   EXPECT_EQ(root.get_var("::pending_served"), "no");
-  press_delete();
-  EXPECT_EQ(served_inside, "yes");
+  start_delete();
+  EXPECT_EQ(root.get_var("::pending_served"), "yes");
+  gate.wait_arrived();
+  gate.open();
+  wait_for_deletion_end();
 }
 
 TEST_F(AppTest, ADeleterThatThrowsStillReturnsTheWindowToIdle) {
-  build_with([](std::string_view) -> DeleteOutcome { throw std::runtime_error("无法启动 cmd"); });
+  build_with([](std::string_view, const StepReport&) -> DeleteOutcome {
+    throw std::runtime_error("无法启动 cmd");
+  });
   set_field("C:/a");
   press_delete();
   EXPECT_EQ(result(), "删除过程出错: 无法启动 cmd");
@@ -163,7 +175,7 @@ TEST_F(AppTest, PathsWithTclSyntaxAreOnlyText) {
       "C:/x/{unbalanced \\\"q\" ;exit",
       "C:/数据/😀 ü\\日志.txt",
   };
-  build_with([&](std::string_view path) {
+  build_with([&](std::string_view path, const StepReport&) {
     deleted.emplace_back(path);
     return DeleteOutcome{false, "找不到目标:\n" + std::string(path)};
   });

@@ -1,11 +1,14 @@
 // Asking the holders of a surviving target to close, before the restart question: the
 // question, what yes and no do, that it comes at most once a press, and when it does not come.
 // The deleter and the platform's asking are scripted; the platform's own has tests of its own.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,14 +38,14 @@ class AppCloseHoldersTest : public AppTest {
       return result;
     };
     close.ask = [this](const std::vector<Holder>& holders) { asked.push_back(holders); };
-    close.wait = [this](const std::vector<Holder>& holders, const std::function<void()>& serve) {
+    // On the worker: it waits until the window's thread has been seen serving events (or 10 s).
+    close.wait = [this](const std::vector<Holder>& holders, const std::function<void()>&) {
       waited.push_back(holders);
-      disabled_while_waiting = delete_button_disabled();
-      // The window is served while it waits: what Tk has pending runs.
-      tk({"set", "::served", "0"});
-      tk({"after", "0", "set ::served 1"});
-      serve();
-      served = tk({"set", "::served"}) == "1";
+      waiting = true;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!served && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      waiting = false;
     };
     restart.available = [] { return true; };
     restart.still_there = [](const std::string&) { return true; };
@@ -62,10 +65,17 @@ class AppCloseHoldersTest : public AppTest {
     return result;
   }
   std::string colour() { return tk({app->result_text, "tag", "cget", "all", "-foreground"}); }
+  // The window is served while the holders are waited for: the test's own loop, on the Tk
+  // thread, sees the wait, the button disabled and naming it.
   void press_with(std::vector<bool> replies) {
     answers.assign(replies.begin(), replies.end());
     set_field(kTyped);
-    press_delete();
+    start_delete();
+    wait_for_deletion_end([this] {
+      if (!waiting || served || delete_button_text() != "正在等待程序关闭…") return;
+      disabled_while_waiting = delete_button_disabled();
+      served = true;
+    });
   }
 
   std::set<std::uint32_t> askable_pids;
@@ -73,7 +83,8 @@ class AppCloseHoldersTest : public AppTest {
   std::vector<std::vector<Holder>> waited;
   std::vector<std::string> scheduled;
   bool disabled_while_waiting = false;
-  bool served = false;
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> served{false};
 };
 
 std::vector<Holder> numbered(std::uint32_t count) {
@@ -152,7 +163,8 @@ TEST_F(AppCloseHoldersTest, YesAsksWaitsAndTheDeletionRunsAgain) {
     asked.clear();
     waited.clear();
     deleted.clear();
-    disabled_while_waiting = served = false;
+    disabled_while_waiting = false;
+    served = false;
     outcomes = {survived(holders), c.again};
     press_with({true, true, false});
     EXPECT_EQ(titles(), c.titles);

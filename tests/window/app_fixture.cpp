@@ -1,12 +1,51 @@
 #include "app_fixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "window/dnd_probe.h"
 
 namespace valmoro::test {
 
+void AppTest::wait_for_deletion_end(const std::function<void()>& each) {
+  // Polled, so that `each` also runs while the worker sends nothing.
+  while (app->deleting()) {
+    if (!Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (each) each();
+  }
+}
+
+void AppTest::serve_events_for(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void AppTest::Gate::arrive_and_wait() {
+  std::unique_lock lock(mutex_);
+  arrived_ = true;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return open_; });
+}
+
+void AppTest::Gate::wait_arrived() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return arrived_; });
+}
+
+void AppTest::Gate::open() {
+  std::lock_guard lock(mutex_);
+  open_ = true;
+  changed_.notify_all();
+}
+
 void AppTest::build(bool admin) {
   build_with(
-      [this](std::string_view path) {
+      [this](std::string_view path, const StepReport&) {
         deleted.emplace_back(path);
         if (outcomes.empty()) return next_outcome;
         DeleteOutcome outcome = outcomes.front();

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,10 +31,35 @@ class AppTest : public ::testing::Test {
   void set_field(const std::string& text) { root.set_var(app->entry_var, text); }
   std::string result() { return tk({app->result_text, "get", "1.0", "end-1c"}); }
   bool delete_button_disabled() { return tk({app->btn_delete, "instate", "disabled"}) == "1"; }
-  void press_delete() { tk({app->btn_delete, "invoke"}); }
+  std::string delete_button_text() { return tk({app->btn_delete, "cget", "-text"}); }
+  // Presses the button and serves the window's events until the deletion it started ended.
+  void press_delete() {
+    start_delete();
+    wait_for_deletion_end();
+  }
+  // Presses the button only: a deletion runs on in the background.
+  void start_delete() { tk({app->btn_delete, "invoke"}); }
+  // Serves events (running `each` after every one) until no deletion runs.
+  void wait_for_deletion_end(const std::function<void()>& each = {});
+  // Serves events for about `ms` milliseconds.
+  void serve_events_for(int ms);
+
+  // A deleter that stops until the test lets it go, so the test can look at the window while
+  // it runs. Used from the worker and the test's thread.
+  class Gate {
+   public:
+    void arrive_and_wait();
+    void wait_arrived();
+    void open();
+
+   private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool arrived_ = false;
+    bool open_ = false;
+  };
 
   TkRoot root;
-  std::unique_ptr<App> app;
 
   std::vector<Box> warnings;
   std::vector<Box> questions;
@@ -46,6 +74,10 @@ class AppTest : public ::testing::Test {
   DeleteOutcome next_outcome{true, "删除成功！"};
   RestartDeletion restart;  // what build() gives the App; left empty, nothing is offered
   HolderClose close;        // likewise: left empty, no holder is asked to close
+
+  // Last, so that it goes first: a deletion still running when a test ends is served to its
+  // end while the answers above still stand.
+  std::unique_ptr<App> app;
 };
 
 }  // namespace valmoro::test

@@ -64,7 +64,7 @@ class AppNamesWine : public AppTest, public ::testing::WithParamInterface<Window
 TEST_P(AppNamesWine, ExactlyTheTypedNameGoes) {
   const WindowCase& c = GetParam();
   const HostileName& row = row_named(c.row);
-  build_with([platform = folder_.platform()](std::string_view path) {
+  build_with([platform = folder_.platform()](std::string_view path, const StepReport&) {
     return force_delete(path, platform);
   });
   const std::string work = folder_.path() + "\\case";

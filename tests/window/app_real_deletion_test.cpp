@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 class AppRealDeletionTest : public AppTest {
  protected:
   void SetUp() override {
-    build_with([](std::string_view path) { return force_delete(path); });
+    build_with(
+        [](std::string_view path, const StepReport& report) { return force_delete(path, report); });
   }
   FakeTools fakes;
 };
@@ -64,7 +65,8 @@ class AppWorkbenchRestartTest : public AppTest {
 
 TEST_F(AppWorkbenchRestartTest, ASurvivingTargetIsNotOfferedForTheNextRestartHere) {
   restart = native_restart_deletion();
-  build_with([](std::string_view path) { return force_delete(path); });
+  build_with(
+      [](std::string_view path, const StepReport& report) { return force_delete(path, report); });
   fakes.plan_every_tool(FakePlan::idle());
   const fs::path target = fakes.work() / "locked.txt";
   std::ofstream(target) << "x";

@@ -223,9 +223,11 @@ TEST_P(HostileNamesWine, OnlyTheTargetGoes) {
   // not have started at all.
   DeletionPlatform platform = folder_.platform();
   std::string runs;
-  platform.run_tool = [run = platform.run_tool, &runs](const ToolCommand& command) {
-    const ToolResult result = run(command);
-    runs += command.program + " exit " + std::to_string(result.exit_code) + ": " + result.err + "\n";
+  platform.run_tool = [run = platform.run_tool, &runs](const ToolCommand& command,
+                                                       const OutputChunk& on_output) {
+    const ToolResult result = run(command, on_output);
+    runs +=
+        command.program + " exit " + std::to_string(result.exit_code) + ": " + result.err + "\n";
     return result;
   };
   const DeleteOutcome outcome = force_delete(name.typed, platform);
