@@ -22,6 +22,34 @@ fail() {
   exit 1
 }
 
+# The package as a user gets it: the zip made from `exe`, unpacked into <folder>/package.
+unpack_package() { # exe folder
+  local repo
+  repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  (cd "$repo" && source scripts/windows-exe.sh && pack_windows_zip "$1" "$2/zip") >/dev/null
+  (cd "$2" && unzip -q zip/*.zip && mv valmoro-*-win64 package && rm -rf zip)
+}
+
+# Starts a helper program (a Windows path) that writes its Windows process id to the ready file
+# it is given first, then takes `args`, and waits until it has; sets `helper` (its Linux
+# process, which is the Windows process) and `helper_pid`. Uses `work` and `win_work`, the
+# test's folder in both forms.
+start_helper() { # exe args...
+  local helper_exe=$1 ready=$work/helper-$RANDOM.ready
+  shift
+  bash "$wine_prefix" run "$root" "$helper_exe" "$win_work\\$(basename "$ready")" "$@" \
+    >/dev/null 2>&1 &
+  helper=$!
+  started+=("$helper")
+  for _ in $(seq 100); do
+    [ -s "$ready" ] && break
+    sleep 0.2
+  done
+  [ -s "$ready" ] || fail "the helper $helper_exe did not start"
+  helper_pid=$(cat "$ready")
+  rm -f "$ready"
+}
+
 # Types a Windows path into the window's path field and presses its delete button, at their
 # places in the 560x420 window at 96 DPI.
 type_path_and_delete() {
@@ -85,6 +113,24 @@ result_colours() {
       if (g > 100 && r < 60 && b < 60) green++
       if (r > 150 && g < 60 && b < 60) red++ }
       END { print green + 0, red + 0 }'
+}
+
+# Answers a box as its button does. Keys would go wherever the keyboard is, and Tk, giving it
+# back to the window behind a closed box a moment later, can take it from the next box.
+answer() { # title yes|no
+  bash "$wine_prefix" run "$root" "$probe" "$1" "$2" >/dev/null 2>&1 || fail "no box $1 to answer"
+}
+
+# Waits until no box is open.
+wait_box_gone() {
+  for _ in $(seq 50); do
+    if ! bash "$wine_prefix" run "$root" "$probe" >/dev/null 2>&1; then
+      sleep 0.5 # the window takes the keyboard and pointer back
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the box stays open"
 }
 
 # Waits for the box of this title and prints its message text, its line ends as blanks.

@@ -42,27 +42,8 @@ mkdir -p "$work"
 shot=$root/shot-$$.png
 made+=("$work" "$shot")
 
-(cd "$repo" && source scripts/windows-exe.sh && pack_windows_zip "$exe" "$work/zip") >/dev/null
-(cd "$work" && unzip -q zip/*.zip && mv valmoro-*-win64 package && rm -rf zip)
+unpack_package "$exe" "$work"
 cp "$window_holder" "$work/window_holder.exe"
-
-# Starts the windowed helper (a Windows path to its exe) in `mode` with the files to hold;
-# sets helper (its Linux process, which is the Windows process) and helper_pid (its Windows id).
-start_helper() {
-  local helper_exe=$1 mode=$2 ready=$work/helper-$RANDOM.ready
-  shift 2
-  bash "$wine_prefix" run "$root" "$helper_exe" "$win_work\\$(basename "$ready")" "$mode" "$@" \
-    >/dev/null 2>&1 &
-  helper=$!
-  started+=("$helper")
-  for _ in $(seq 100); do
-    [ -s "$ready" ] && break
-    sleep 0.2
-  done
-  [ -s "$ready" ] || fail "the helper did not start"
-  helper_pid=$(cat "$ready")
-  rm -f "$ready"
-}
 
 running() { kill -0 "$1" 2>/dev/null; }
 
@@ -74,21 +55,6 @@ ends_within() {
     sleep 0.2
   done
   return 1
-}
-
-answer() {
-  bash "$wine_prefix" run "$root" "$probe" "$1" "$2" >/dev/null 2>&1 || fail "no box $1 to answer"
-}
-
-wait_box_gone() {
-  for _ in $(seq 50); do
-    if ! bash "$wine_prefix" run "$root" "$probe" >/dev/null 2>&1; then
-      sleep 0.5 # the window takes the keyboard and pointer back
-      return 0
-    fi
-    sleep 0.2
-  done
-  fail "the box stays open"
 }
 
 # No box at all shows for a while: no further question came.

@@ -36,8 +36,7 @@ echo "stays" >"$work/beside.txt"
 shot=$root/shot-$$.png
 made+=("$work" "$shot")
 
-(cd "$repo" && source scripts/windows-exe.sh && pack_windows_zip "$exe" "$work/zip") >/dev/null
-(cd "$work" && unzip -q zip/*.zip && mv valmoro-*-win64 package && rm -rf zip)
+unpack_package "$exe" "$work"
 
 bash "$wine_prefix" run "$root" "$win_work\\package\\valmoro.exe" >/dev/null 2>&1 &
 started+=($!)
@@ -64,9 +63,6 @@ away() { xdo mousemove --window "$window" 20 20; sleep 0.3; }
 away
 idle_label=$(label_width)
 
-answer() {
-  bash "$wine_prefix" run "$root" "$probe" "$1" "$2" >/dev/null 2>&1 || fail "no box $1 to answer"
-}
 xdo mousemove --window "$window" 200 185 click 1
 xdotool type --delay 10 "$win_work\\tree"
 upper_before=$(upper_part)

@@ -48,8 +48,7 @@ shot=$root/shot-$$.png
 made+=("$work" "$shot")
 
 # The package, as a user gets it: the zip, unpacked on T:.
-(cd "$repo" && source scripts/windows-exe.sh && pack_windows_zip "$exe" "$work/zip") >/dev/null
-(cd "$work" && unzip -q zip/*.zip && mv valmoro-*-win64 package && rm -rf zip)
+unpack_package "$exe" "$work"
 
 # The operations pending for the next start, one a line: source, tab, new name.
 pending() { bash "$wine_prefix" run "$root" "$pending_probe" 2>/dev/null | tr -d '\r'; }
@@ -66,29 +65,14 @@ pending_after() {
   printf '%s' "$now"
 }
 
-bash "$wine_prefix" run "$root" "$holder" "$win_work\\held.ready" open "$win_work\\locked.txt" \
-  "$win_work\\folder\\inner.txt" >/dev/null 2>&1 &
-started+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/held.ready" ] && break
-  sleep 0.2
-done
-[ -s "$work/held.ready" ] || fail "the helper holds nothing"
-holder_pid=$(cat "$work/held.ready")
-rm -f "$work/held.ready"
+start_helper "$holder" open "$win_work\\locked.txt" "$win_work\\folder\\inner.txt"
+holder_pid=$helper_pid
 
 # The second helper, a copy started from the folder it lies in.
 cp "$holder" "$work/program/updater.exe"
-bash "$wine_prefix" run "$root" "$win_work\\program\\updater.exe" "$win_work\\runs.ready" run \
-  >/dev/null 2>&1 &
-started+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/runs.ready" ] && break
-  sleep 0.2
-done
-[ -s "$work/runs.ready" ] || fail "the helper in the folder did not start"
-runner_pid=$(cat "$work/runs.ready")
-rm -f "$work/runs.ready"
+start_helper "$win_work\\program\\updater.exe" run
+runner=$helper
+runner_pid=$helper_pid
 
 bash "$wine_prefix" run "$root" "$win_work\\package\\valmoro.exe" >/dev/null 2>&1 &
 started+=($!)
@@ -112,12 +96,6 @@ delete_in_use() {
   box_text 重启时删除
 }
 
-# Answers a box as its button does. Keys would go wherever the keyboard is, and Tk, giving it
-# back to the window behind a closed box a moment later, can take it from the next box.
-answer() {
-  bash "$wine_prefix" run "$root" "$probe" "$1" "$2" >/dev/null 2>&1 || fail "no box $1 to answer"
-}
-
 # The question, its line ends read as blanks: the path as typed, the block that names the
 # helper (`holder` as its program and `pid`), and the question.
 expect_question() {
@@ -132,17 +110,6 @@ expect_question() {
       ;;
     *) fail "the question is not about $typed, or names no holder: $question" ;;
   esac
-}
-
-wait_box_gone() {
-  for _ in $(seq 50); do
-    if ! bash "$wine_prefix" run "$root" "$probe" >/dev/null 2>&1; then
-      sleep 0.5 # the window takes the keyboard and pointer back
-      return 0
-    fi
-    sleep 0.2
-  done
-  fail "the box stays open"
 }
 
 # 1. The file, answered no: nothing is added.
@@ -205,7 +172,7 @@ expect_outcome red
 after_program=$(pending_after "$after_folder")
 [ "$(tail -n 1 <<<"$after_program")" = "\\??\\$program"$'\t' ] ||
   fail "the program's folder is not last: $after_program"
-kill -0 "${started[1]}" 2>/dev/null || fail "the program in the folder was ended"
+kill -0 "$runner" 2>/dev/null || fail "the program in the folder was ended"
 echo "program folder, yes: named updater.exe, not asked to close, the folder pending"
 
 # 5. End the helpers and the program, then restart the prefix: its pending operations run.
