@@ -4,9 +4,7 @@ namespace valmoro {
 
 HolderClose native_holder_close() {
   return {askable_holders, ask_holders_to_close,
-          [](const std::vector<Holder>& holders, const std::function<void()>& serve) {
-            wait_for_holders(holders, kHolderCloseBound, serve);
-          }};
+          [](const std::vector<Holder>& holders) { wait_for_holders(holders, kHolderCloseBound); }};
 }
 
 }  // namespace valmoro

@@ -14,8 +14,6 @@ namespace valmoro {
 
 // How long the window waits for the asked programs at most.
 constexpr std::chrono::seconds kHolderCloseBound{60};
-// How often the wait lets the caller serve its own events.
-constexpr std::chrono::milliseconds kHolderCloseServeEvery{50};
 
 // Those of `holders` that can be asked, in their order: a process with a visible main window
 // (unowned, not a tool window) on this desktop, which is not this process, not one of the
@@ -28,17 +26,15 @@ std::vector<Holder> askable_holders(const std::vector<Holder>& holders);
 void ask_holders_to_close(const std::vector<Holder>& holders);
 
 // Returns once each of `holders` has ended or shows no visible top-level window, or after
-// `bound`; calls `serve` about every kHolderCloseServeEvery meanwhile, so that the caller's
-// window repaints. One whose windows have all gone is given a moment to end, since its handles
-// close only then.
-void wait_for_holders(const std::vector<Holder>& holders, std::chrono::milliseconds bound,
-                      const std::function<void()>& serve);
+// `bound`. One whose windows have all gone is given a moment to end, since its handles close
+// only then. The window runs it on its worker, so it may block.
+void wait_for_holders(const std::vector<Holder>& holders, std::chrono::milliseconds bound);
 
 // What the window needs to ask; tests pass their own. Left empty, no one is asked.
 struct HolderClose {
   std::function<std::vector<Holder>(const std::vector<Holder>&)> askable{};
   std::function<void(const std::vector<Holder>&)> ask{};
-  std::function<void(const std::vector<Holder>&, const std::function<void()>& serve)> wait{};
+  std::function<void(const std::vector<Holder>&)> wait{};
 };
 
 // This platform's: askable_holders, ask_holders_to_close, wait_for_holders within

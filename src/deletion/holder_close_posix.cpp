@@ -8,7 +8,6 @@ std::vector<Holder> askable_holders(const std::vector<Holder>&) { return {}; }
 
 void ask_holders_to_close(const std::vector<Holder>&) {}
 
-void wait_for_holders(const std::vector<Holder>&, std::chrono::milliseconds,
-                      const std::function<void()>&) {}
+void wait_for_holders(const std::vector<Holder>&, std::chrono::milliseconds) {}
 
 }  // namespace valmoro

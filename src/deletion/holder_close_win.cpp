@@ -70,6 +70,8 @@ bool askable(const Holder& holder) {
 // A program's handles close only when it ends, a moment after its last window went: one
 // without windows is given this long to end before the wait stops looking at it.
 constexpr std::chrono::seconds kEndAfterLastWindow{2};
+// Windows come and go without a signal to wait on, so they are counted again this often.
+constexpr std::chrono::milliseconds kWindowsAskedAgainEvery{50};
 
 bool ended(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }
 
@@ -88,8 +90,7 @@ void ask_holders_to_close(const std::vector<Holder>& holders) {
   }
 }
 
-void wait_for_holders(const std::vector<Holder>& holders, std::chrono::milliseconds bound,
-                      const std::function<void()>& serve) {
+void wait_for_holders(const std::vector<Holder>& holders, std::chrono::milliseconds bound) {
   using Clock = std::chrono::steady_clock;
   struct Waiting {
     Win32Handle process;
@@ -114,10 +115,9 @@ void wait_for_holders(const std::vector<Holder>& holders, std::chrono::milliseco
       return now - *w.windowless_since >= kEndAfterLastWindow;
     });
     if (waiting.empty() || now >= deadline) return;
-    serve();
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
     WaitForSingleObject(waiting.front().process.get(),
-                        static_cast<DWORD>(std::min(left, kHolderCloseServeEvery).count()));
+                        static_cast<DWORD>(std::min(left, kWindowsAskedAgainEvery).count()));
   }
 }
 

@@ -251,8 +251,7 @@ bool App::close_holders(const std::string& typed_path, const DeleteOutcome& outc
   try {
     report({DeletionStep::kWaitingForClose});
     close_.ask(asked);
-    // The window's thread serves its events by itself: nothing to serve from here.
-    close_.wait(asked, [] {});
+    close_.wait(asked);
   } catch (...) {
     // Some may have been asked already: the deletion runs again all the same.
   }

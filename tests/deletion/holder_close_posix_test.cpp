@@ -43,9 +43,7 @@ TEST(HolderClosePosix, TheWorkbenchNamesTheHolderAndAsksNoOne) {
   const HolderClose close_step = native_holder_close();
   EXPECT_TRUE(close_step.askable(holders).empty());
   close_step.ask(holders);
-  int served = 0;
-  close_step.wait(holders, [&served] { ++served; });
-  EXPECT_EQ(served, 0);
+  close_step.wait(holders);
   EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the child was ended";
 
   kill(child, SIGKILL);

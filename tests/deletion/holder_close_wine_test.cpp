@@ -72,9 +72,8 @@ TEST_F(HolderCloseWine, AHelperThatClosesOnWmCloseEndsAndTheWaitStopsEarly) {
   HoldingProcess helper = windowed("close");
   const std::vector<Holder> asked = {windowed_holder(helper)};
   ask_holders_to_close(asked);
-  int served = 0;
   const auto start = std::chrono::steady_clock::now();
-  wait_for_holders(asked, 20s, [&served] { ++served; });
+  wait_for_holders(asked, 20s);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
   EXPECT_FALSE(helper.running());
   // Its file is free again: nothing else holds it.
@@ -85,14 +84,11 @@ TEST_F(HolderCloseWine, AHelperThatIgnoresItIsWaitedForToTheBoundAndNeverEnded) 
   HoldingProcess helper = windowed("ignore");
   const std::vector<Holder> asked = {windowed_holder(helper)};
   ask_holders_to_close(asked);
-  int served = 0;
   const auto start = std::chrono::steady_clock::now();
-  wait_for_holders(asked, 1500ms, [&served] { ++served; });
+  wait_for_holders(asked, 1500ms);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, 1500ms);
   EXPECT_LT(waited, 5s);
-  // Served about every 50 ms meanwhile; a loaded machine gives fewer turns, never none.
-  EXPECT_GE(served, 5);
   EXPECT_TRUE(helper.running());
   EXPECT_FALSE(DeleteFileW(to_wide(file()).c_str()));
 }
@@ -103,12 +99,12 @@ TEST_F(HolderCloseWine, AProgramWithoutWindowsIsNotWaitedForToTheBound) {
   const std::vector<Holder> holders = {{HoldingProcess::kImage, without_window.pid()}};
   ask_holders_to_close(holders);
   const auto start = std::chrono::steady_clock::now();
-  wait_for_holders(holders, 20s, [] {});
+  wait_for_holders(holders, 20s);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
   EXPECT_TRUE(without_window.running());
-  int served = 0;
-  wait_for_holders({}, 20s, [&served] { ++served; });
-  EXPECT_EQ(served, 0);
+  const auto empty_start = std::chrono::steady_clock::now();
+  wait_for_holders({}, 20s);
+  EXPECT_LT(std::chrono::steady_clock::now() - empty_start, 1s);
 }
 
 }  // namespace
