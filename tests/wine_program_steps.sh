@@ -135,14 +135,14 @@ wait_box_gone() {
 
 # Waits for the box of this title and prints its message text, its line ends as blanks.
 box_text() {
-  local title=$1 box
+  local title=$1 box boxes=
   for _ in $(seq 100); do
-    box=$(bash "$wine_prefix" run "$root" "$probe" 2>/dev/null | tr -d '\r' |
-      grep "^$title"$'\t' || true)
+    boxes=$(bash "$wine_prefix" run "$root" "$probe" 2>/dev/null | tr -d '\r') || true
+    box=$(grep "^$title"$'\t' <<<"$boxes" || true)
     [ -n "$box" ] && break
     sleep 0.2
   done
-  [ -n "$box" ] || fail "no box $title"
+  [ -n "$box" ] || fail "no box $title (open: ${boxes:-none})"
   printf '%s\n' "${box#*$'\t'}"
 }
 
