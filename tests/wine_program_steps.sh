@@ -115,35 +115,139 @@ result_colours() {
       END { print green + 0, red + 0 }'
 }
 
+# The box probe, asked about the screen. It answers 0 (found), 3 (ran, found none) or nothing
+# at all: any other status is Wine's, from a probe that did not run, and must never read as an
+# empty desktop. Each call counts towards `probe_story`, which a wait that fails gives.
+probe_runs=0
+probe_failures=0
+probe_failure=
+probe_status=
+probe_out=
+boxes=
+run_probe() { # args... -> sets probe_out; returns 0 when the probe answered
+  local err
+  err=$(mktemp "${TMPDIR:-/tmp}/probe-stderr.XXXXXX")
+  probe_status=0
+  probe_out=$(bash "$wine_prefix" run "$root" "$probe" "$@" 2>"$err") || probe_status=$?
+  probe_runs=$((probe_runs + 1))
+  if [ "$probe_status" != 0 ] && [ "$probe_status" != 3 ]; then
+    probe_failures=$((probe_failures + 1))
+    probe_failure="exit $probe_status, standard error: $(tr '\r\n' '  ' <"$err" | head -c 400)"
+    probe_out=
+    rm -f "$err"
+    return 1
+  fi
+  rm -f "$err"
+  probe_out=${probe_out//$'\r'/}
+}
+
+# Sets `boxes` to the open boxes, one a line: the title, a tab and the message, its line ends
+# as blanks. Returns 1, leaving `boxes` as it was, when the probe did not answer.
+probe_boxes() {
+  run_probe || return 1
+  boxes=$probe_out
+}
+
+# What the probe said over the test so far, and what it sees now: for a wait that ends without
+# what it waited for.
+probe_story() {
+  local windows
+  if run_probe --windows; then windows=$(tr '\t\n' ': ' <<<"$probe_out"); else windows="no answer"; fi
+  printf 'the probe answered %d of %d times' "$((probe_runs - probe_failures))" "$probe_runs"
+  [ "$probe_failures" = 0 ] || printf ' (last failure: %s)' "$probe_failure"
+  printf '; boxes open: %s; visible windows: %s' "${boxes:-none}" "${windows:-none}"
+}
+
+# A picture of the screen where a wait failed, kept beside the Wine root for whoever reads the
+# failure; prints where it went.
+keep_screen() {
+  local picture
+  picture=$root/failed-$(basename "$0" .sh)-$$-$(date +%H%M%S).png
+  timeout 30 import -silent -window root "$picture" 2>/dev/null && printf '%s' "$picture"
+}
+
 # Answers a box as its button does. Keys would go wherever the keyboard is, and Tk, giving it
 # back to the window behind a closed box a moment later, can take it from the next box.
 answer() { # title yes|no
-  bash "$wine_prefix" run "$root" "$probe" "$1" "$2" >/dev/null 2>&1 || fail "no box $1 to answer"
+  local try
+  for try in 1 2 3; do
+    run_probe "$1" "$2" && break
+  done
+  [ "$probe_status" = 0 ] || fail "no box $1 to answer ($(probe_story))"
 }
 
 # Waits until no box is open.
 wait_box_gone() {
   for _ in $(seq 50); do
-    if ! bash "$wine_prefix" run "$root" "$probe" >/dev/null 2>&1; then
+    if probe_boxes && [ -z "$boxes" ]; then
       sleep 0.5 # the window takes the keyboard and pointer back
       return 0
     fi
     sleep 0.2
   done
-  fail "the box stays open"
+  fail "the box stays open ($(probe_story))"
+}
+
+# Whether the window's delete button is disabled, as it is while a deletion runs: its label is
+# then drawn grey, with no dark pixel inside its focus ring (the band at 176..384 x 217..230 of
+# the 560x420 window). Read off the screen, so that no Windows process starts meanwhile.
+delete_button_busy() {
+  local x y w h dark
+  window_area
+  x=$((left + 176 * width / 560)) y=$((top + 217 * height / 420))
+  w=$((208 * width / 560)) h=$((13 * height / 420))
+  dark=$(timeout 30 import -silent -window root -crop "${w}x${h}+${x}+${y}" +repage txt:- |
+    awk -F'[(),]' 'NR > 1 { if ($3 + 0 < 100 && $4 + 0 < 100 && $5 + 0 < 100) n++ }
+      END { print n + 0 }')
+  [ "$dark" -eq 0 ]
 }
 
 # Waits for the box of this title and prints its message text, its line ends as blanks.
+# The wait watches the screen, not Wine: Wine 8's server can crash when a process starts while
+# the holder lookup reads the memory of every process, so no probe runs until the box is up.
+# A box that comes during a deletion comes before the delete button is enabled again: once the
+# button has been seen disabled and then enabled with no box, the deletion ended without it,
+# and the wait says so at once. Otherwise it waits for `limit` seconds (default 180), however
+# busy the machine.
 box_text() {
-  local title=$1 box boxes=
-  for _ in $(seq 100); do
-    boxes=$(bash "$wine_prefix" run "$root" "$probe" 2>/dev/null | tr -d '\r') || true
-    box=$(grep "^$title"$'\t' <<<"$boxes" || true)
-    [ -n "$box" ] && break
+  local title=$1 limit=${2:-180} since=$SECONDS busy_seen= box= id
+  while :; do
+    if id=$(xdotool_once search --onlyvisible --name "^$title\$") && [ -n "$id" ]; then
+      # On the screen; Wine may list it a moment later.
+      for _ in $(seq 25); do
+        probe_boxes || true
+        box=$(grep "^$title"$'\t' <<<"$boxes" || true)
+        [ -n "$box" ] && break
+        sleep 0.2
+      done
+      [ -n "$box" ] || fail "the box $title is on the screen, but the probe does not see it ($(probe_story))"
+      echo "box $title after $((SECONDS - since)) s" >&2
+      printf '%s\n' "${box#*$'\t'}"
+      return 0
+    fi
+    if delete_button_busy; then
+      busy_seen=1
+    elif [ -n "$busy_seen" ]; then
+      # A box that has just come can cover the button; then the lookup is over and the probe
+      # may run.
+      probe_boxes || true
+      box=$(grep "^$title"$'\t' <<<"$boxes" || true)
+      if [ -n "$box" ]; then
+        echo "box $title after $((SECONDS - since)) s" >&2
+        printf '%s\n' "${box#*$'\t'}"
+        return 0
+      fi
+      [ -n "$boxes" ] || [ "$probe_status" != 3 ] ||
+        fail "the deletion ended after $((SECONDS - since)) s without the box $title ($(probe_story); screen: $(keep_screen))"
+      [ -z "$boxes" ] || fail "another box came instead of $title ($(probe_story))"
+    fi
+    if [ $((SECONDS - since)) -ge "$limit" ]; then
+      local state=enabled
+      if delete_button_busy; then state="disabled, the deletion still running"; fi
+      fail "no box $title after $limit s, the delete button $state ($(probe_story); screen: $(keep_screen))"
+    fi
     sleep 0.2
   done
-  [ -n "$box" ] || fail "no box $title (open: ${boxes:-none})"
-  printf '%s\n' "${box#*$'\t'}"
 }
 
 # Waits until the result area shows `colour` text and no other.

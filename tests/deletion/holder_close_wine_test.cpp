@@ -75,7 +75,10 @@ TEST_F(HolderCloseWine, AHelperThatClosesOnWmCloseEndsAndTheWaitStopsEarly) {
   const auto start = std::chrono::steady_clock::now();
   wait_for_holders(asked, 20s);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
-  EXPECT_FALSE(helper.running());
+  // The wait may stop before the helper's end: once its window has gone it is given a moment,
+  // which a busy Wine can take longer than to end a process. The helper ends all the same, as
+  // it was asked to; one never asked never ends.
+  EXPECT_FALSE(helper.running(30000));
   // Its file is free again: nothing else holds it.
   EXPECT_TRUE(DeleteFileW(to_wide(file()).c_str())) << GetLastError();
 }

@@ -1,9 +1,13 @@
-// Reads the message boxes on the Wine desktop, for the start-up failure test: prints one line
-// per visible box, its title, a tab and its message text, in UTF-8, and exits 0; exits 1 when
-// there is none.
+// Reads the message boxes on the Wine desktop: prints one line per visible box, its title, a
+// tab and its message text, in UTF-8, and exits 0; exits 3 when there is none.
 //   message_box_probe <title> yes|no
 // answers the visible box of that title as its button would, whichever window has the
-// keyboard; exits 1 when there is no such box.
+// keyboard; exits 3 when there is no such box.
+//   message_box_probe --windows
+// prints every visible top-level window, its class, a tab and its title, and exits 0: what a
+// wait that found no box saw of the desktop.
+// Any other status (Wine's own, when the probe did not run) is no answer at all, so a test
+// never takes a probe that failed for an empty desktop.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
@@ -68,6 +72,16 @@ BOOL CALLBACK answer_box(HWND window, LPARAM into) {
   return FALSE;
 }
 
+BOOL CALLBACK print_window(HWND window, LPARAM) {
+  wchar_t klass[64];
+  if (!IsWindowVisible(window) || GetClassNameW(window, klass, 64) == 0) return TRUE;
+  std::printf("%s\t%s\n", valmoro::from_wide(klass).c_str(),
+              valmoro::from_wide(text_of(window)).c_str());
+  return TRUE;
+}
+
+constexpr int kNoBox = 3;
+
 }  // namespace
 
 int main() {
@@ -78,9 +92,13 @@ int main() {
     if (choice != L"yes" && choice != L"no") return 2;
     Answer answer{argv[1], static_cast<WORD>(choice == L"yes" ? IDYES : IDNO)};
     EnumWindows(answer_box, reinterpret_cast<LPARAM>(&answer));
-    return answer.found ? 0 : 1;
+    return answer.found ? 0 : kNoBox;
+  }
+  if (argv != nullptr && argc == 2 && std::wstring(argv[1]) == L"--windows") {
+    EnumWindows(print_window, 0);
+    return 0;
   }
   bool found = false;
   EnumWindows(print_box, reinterpret_cast<LPARAM>(&found));
-  return found ? 0 : 1;
+  return found ? 0 : kNoBox;
 }

@@ -21,12 +21,13 @@ started+=("$app")
 title='Valmoro v2.0 无法启动'
 box=
 for _ in $(seq 300); do
-  box=$(bash "$wine_prefix" run "$root" "$probe" 2>/dev/null | grep -F "$title" || true)
+  probe_boxes || true
+  box=$(grep -F "$title" <<<"$boxes" || true)
   [ -n "$box" ] && break
   kill -0 "$app" 2>/dev/null || fail "the program ended without a box"
   sleep 0.2
 done
-[ -n "$box" ] || fail "no box titled $title"
+[ -n "$box" ] || fail "no box titled $title ($(probe_story))"
 echo "box: $box"
 case "$box" in
   *"$reason"*) ;;

@@ -60,9 +60,8 @@ ends_within() {
 # No box at all shows for a while: no further question came.
 expect_no_box() {
   for _ in $(seq 10); do
-    if boxes=$(bash "$wine_prefix" run "$root" "$probe" 2>/dev/null); then
-      fail "a box came: $boxes"
-    fi
+    probe_boxes || fail "the probe did not answer ($(probe_story))"
+    [ -z "$boxes" ] || fail "a box came: $boxes"
     sleep 0.3
   done
 }
@@ -149,14 +148,8 @@ if [ "$cases" = file ]; then
   expect_close_question "$typed"
   answer 关闭占用程序 yes
   asked_at=$SECONDS
-  restart_question=
-  for _ in $(seq 120); do
-    restart_question=$(bash "$wine_prefix" run "$root" "$probe" 2>/dev/null | tr -d '\r' |
-      grep "^重启时删除"$'\t' || true)
-    [ -n "$restart_question" ] && break
-    sleep 1
-  done
-  [ -n "$restart_question" ] || fail "no restart question after the wait"
+  # The wait's bound is 60 s; then the deletion runs again and asks.
+  restart_question=$(box_text 重启时删除 240)
   waited=$((SECONDS - asked_at))
   [ "$waited" -ge 55 ] || fail "the restart question came after $waited s, before the wait ended"
   case "$restart_question" in

@@ -163,7 +163,8 @@ echo "folder, yes: red, $(($(wc -l <<<"$added") - 1)) entries inside and then th
 program="$win_work\\program"
 question=$(delete_in_use "$program")
 expect_question "$question" "$program" updater.exe "$runner_pid"
-if bash "$wine_prefix" run "$root" "$probe" 2>/dev/null | grep -q '^关闭占用程序'; then
+probe_boxes || fail "the probe did not answer ($(probe_story))"
+if grep -q '^关闭占用程序' <<<"$boxes"; then
   fail "a program with no window was asked to close"
 fi
 answer 重启时删除 yes
