@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "deletion/force_delete.h"
-#include "deletion/tool_runner.h"
+#include "tools/tool_runner.h"
 
 namespace valmoro {
 

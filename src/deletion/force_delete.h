@@ -7,8 +7,8 @@
 
 #include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
-#include "deletion/path_form.h"
-#include "deletion/tool_runner.h"
+#include "paths/path_form.h"
+#include "tools/tool_runner.h"
 
 namespace valmoro {
 

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "base/wide_text_win.h"
-#include "deletion/tool_runner_win.h"
+#include "tools/tool_runner_win.h"
 
 namespace valmoro::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "deletion/force_delete.h"
-#include "deletion/tool_runner.h"
+#include "tools/tool_runner.h"
 
 namespace valmoro::test {
 

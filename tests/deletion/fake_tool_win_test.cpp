@@ -9,7 +9,7 @@
 
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/tool_runner.h"
+#include "tools/tool_runner.h"
 
 namespace valmoro::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "deletion/file_queries.h"
+#include "paths/file_queries.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -10,8 +10,8 @@
 
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/file_queries.h"
 #include "deletion/force_delete.h"
+#include "paths/file_queries.h"
 
 namespace valmoro {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "deletion/holder_close_names.h"
-#include "deletion/holder_text.h"
+#include "in_use/holder_close_names.h"
+#include "in_use/holder_text.h"
 
 namespace valmoro {
 namespace {

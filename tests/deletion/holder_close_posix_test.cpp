@@ -11,8 +11,8 @@
 #include <fstream>
 #include <vector>
 
-#include "deletion/holder_close.h"
-#include "deletion/holder_lookup.h"
+#include "in_use/holder_close.h"
+#include "in_use/holder_lookup.h"
 
 namespace valmoro {
 namespace {

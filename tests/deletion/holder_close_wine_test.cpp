@@ -12,7 +12,7 @@
 
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/holder_close.h"
+#include "in_use/holder_close.h"
 #include "win_holding.h"
 
 namespace valmoro {

@@ -1,5 +1,5 @@
 // The /proc lookup on real processes: children that hold a file open or work in a folder.
-#include "deletion/holder_lookup.h"
+#include "in_use/holder_lookup.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
 #include "deletion/force_delete.h"
-#include "deletion/holder_lookup.h"
 #include "failure_text.h"
+#include "in_use/holder_lookup.h"
 #include "win_holding.h"
 
 namespace valmoro {

@@ -1,5 +1,5 @@
 // The time bound around a holder scan, and which open paths count as the target.
-#include "deletion/holder_scan.h"
+#include "in_use/holder_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "deletion/line_count.h"
+#include "tools/line_count.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The walk that takes the links out of a folder target, on real files.
-#include "deletion/link_walk.h"
+#include "paths/link_walk.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

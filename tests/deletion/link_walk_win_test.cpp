@@ -12,8 +12,8 @@
 
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/link_walk.h"
-#include "deletion/reparse_tag.h"
+#include "paths/link_walk.h"
+#include "paths/reparse_tag.h"
 #include "sandbox_snapshot.h"
 
 namespace valmoro {

@@ -1,4 +1,4 @@
-#include "deletion/path_form.h"
+#include "paths/path_form.h"
 
 #include <gtest/gtest.h>
 

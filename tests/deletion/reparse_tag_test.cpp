@@ -1,5 +1,5 @@
 // How the walk of a folder target reads an entry: only name surrogates are links.
-#include "deletion/reparse_tag.h"
+#include "paths/reparse_tag.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/restart_deletion.h"
+#include "in_use/restart_deletion.h"
 #include "pending_renames_win.h"
 
 namespace valmoro {

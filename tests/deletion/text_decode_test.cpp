@@ -1,4 +1,4 @@
-#include "deletion/text_decode.h"
+#include "tools/text_decode.h"
 
 #include <gtest/gtest.h>
 #include <utf8.h>

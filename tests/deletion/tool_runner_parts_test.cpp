@@ -1,4 +1,4 @@
-#include "deletion/tool_runner_parts.h"
+#include "tools/tool_runner_parts.h"
 
 #include <gtest/gtest.h>
 

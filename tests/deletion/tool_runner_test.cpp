@@ -1,4 +1,4 @@
-#include "deletion/tool_runner.h"
+#include "tools/tool_runner.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

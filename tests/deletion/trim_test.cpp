@@ -1,4 +1,4 @@
-#include "deletion/trim.h"
+#include "base/trim.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // read back byte for byte, folders list and glob, nothing can be written or removed, a path
 // that climbs out of the root stays ours (and names nothing), and the package paths hold no
 // folder on disk.
-#include "window/embedded_fs.h"
+#include "tk/embedded_fs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "window/embedded_files.h"
-#include "window/tk_root.h"
+#include "tk/embedded_files.h"
+#include "tk/tk_root.h"
 
 namespace valmoro {
 namespace {

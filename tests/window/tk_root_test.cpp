@@ -1,6 +1,6 @@
 // The Tk wrapper: words and variables carry any text unchanged, handlers see their arguments
 // as given, and failures surface as exceptions on the C++ side and as errors on the Tcl side.
-#include "window/tk_root.h"
+#include "tk/tk_root.h"
 
 #include <gtest/gtest.h>
 
