@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "../deletion/failure_text.h"
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
 #include "deletion/force_delete.h"
-#include "failure_text.h"
 #include "in_use/holder_lookup.h"
 #include "win_holding.h"
 

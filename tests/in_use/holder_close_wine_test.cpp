@@ -61,7 +61,7 @@ TEST_F(HolderCloseWine, OnlyAProgramWithAWindowThatIsNotTheSystemsOrOursCanBeAsk
       windowed_holder(with_window),
       {"SvcHost.exe", system_named.pid()},
       {"explorer.exe", explorer_named.pid()},
-      {"valmoro_win_platform_test.exe", GetCurrentProcessId()},
+      {"in_use_wine_tests.exe", GetCurrentProcessId()},
       // A pid that is now another program's than the one the lookup named.
       {"notepad.exe", with_window.pid()},
   };
