@@ -12,12 +12,6 @@
 
 namespace valmoro {
 
-// One deletion attempt: the label that starts its error entry, and what runs.
-struct DeleteStrategy {
-  std::string name;
-  ToolCommand cmd;
-};
-
 // Everything force_delete needs from outside; tests pass their own.
 struct DeletionPlatform {
   // The second argument, where given, sees standard output as it arrives (run_tool).

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "deletion/delete_outcome.h"
+#include "in_use/holder.h"
 
 namespace valmoro {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "deletion/delete_outcome.h"
+#include "in_use/holder.h"
 
 namespace valmoro {
 

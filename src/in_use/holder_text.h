@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "deletion/delete_outcome.h"
+#include "in_use/holder.h"
 
 namespace valmoro {
 
