@@ -162,6 +162,7 @@ class Scan {
  public:
   Scan(std::string target, bool is_dir) : target_(std::move(target)), is_dir_(is_dir) {}
 
+  // The process sources first, then the handle table, named until the bound stops the sink.
   void operator()(HolderSink& sink) const {
     Handle own_copy;
     const std::wstring target = target_form(target_, own_copy);
@@ -169,55 +170,11 @@ class Scan {
     const EnabledPrivilege privilege(L"SeDebugPrivilege");
     const DWORD own = GetCurrentProcessId();
     // Cheap, so first: what each process runs from and has loaded holds no handle in the table.
-    programs(target, own, sink);
+    process_sources(target, own, sink);
     if (sink.stopped()) return;
-    const std::vector<HandleEntry> table = handle_table();
-    const std::optional<USHORT> file_type = file_object_type(table, own, own_copy.get());
-    own_copy.reset();
-
-    // Each process is opened once; one that cannot be opened is passed over.
-    std::map<ULONG_PTR, Handle> processes;
-    std::vector<Candidate> candidates;
-    std::map<ULONG_PTR, std::size_t> rank;  // how many of each process's handles came before
-    for (const HandleEntry& entry : table) {
-      if (sink.stopped()) return;
-      if (entry.pid == own || (file_type && entry.object_type_index != *file_type)) continue;
-      auto [slot, fresh] = processes.try_emplace(entry.pid);
-      if (fresh) {
-        slot->second.reset(OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_LIMITED_INFORMATION,
-                                       FALSE, static_cast<DWORD>(entry.pid)));
-      }
-      if (slot->second.valid()) {
-        candidates.push_back({slot->second.get(), entry.pid, entry.value, rank[entry.pid]++});
-      }
-    }
-    // The processes take turns, so that one holding thousands of handles does not keep the
-    // others from being named before the bound.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.turn < b.turn; });
-
-    // Naming a handle is a few calls into the system, each a round trip to the server under
-    // Wine: several threads keep it busy.
-    std::atomic<std::size_t> next{0};
-    const auto name_some = [&] {
-      try {
-        for (std::size_t i = next++; i < candidates.size() && !sink.stopped(); i = next++) {
-          name(candidates[i], target, sink);
-        }
-      } catch (...) {
-        // What this thread found so far stands.
-      }
-    };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < kNamingThreads; ++i) {
-      try {
-        helpers.emplace_back(name_some);
-      } catch (...) {
-        break;  // fewer threads only take longer
-      }
-    }
-    name_some();
-    for (std::thread& helper : helpers) helper.join();
+    const OpenHandles handles = file_handles(own, own_copy, sink);
+    if (sink.stopped()) return;
+    name_within_bound(handles.candidates, target, sink);
   }
 
  private:
@@ -227,10 +184,15 @@ class Scan {
     ULONG_PTR value;
     std::size_t turn;  // its place among its own process's handles
   };
+  // The candidates' processes stay open while their handles are named.
+  struct OpenHandles {
+    std::map<ULONG_PTR, Handle> processes;
+    std::vector<Candidate> candidates;
+  };
 
   // Each process whose program file, or one of whose modules (DLLs), lies at or below the
   // target. A process that will not say is passed over.
-  void programs(const std::wstring& target, DWORD own, HolderSink& sink) const {
+  void process_sources(const std::wstring& target, DWORD own, HolderSink& sink) const {
     const Handle processes(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!processes.valid()) return;
     std::map<std::wstring, bool> seen;  // whether a loaded path is the target, by its text
@@ -271,6 +233,61 @@ class Scan {
       if (in_target(module.szExePath)) return true;
     }
     return false;
+  }
+
+  // Every other process's handle of the file type in the system's table; our own copy of the
+  // target, which tells that type, is closed once it has. Each process is opened once; one that
+  // cannot be opened is passed over.
+  static OpenHandles file_handles(DWORD own, Handle& own_copy, const HolderSink& sink) {
+    const std::vector<HandleEntry> table = handle_table();
+    const std::optional<USHORT> file_type = file_object_type(table, own, own_copy.get());
+    own_copy.reset();
+
+    OpenHandles open;
+    std::map<ULONG_PTR, std::size_t> rank;  // how many of each process's handles came before
+    for (const HandleEntry& entry : table) {
+      if (sink.stopped()) return open;
+      if (entry.pid == own || (file_type && entry.object_type_index != *file_type)) continue;
+      auto [slot, fresh] = open.processes.try_emplace(entry.pid);
+      if (fresh) {
+        slot->second.reset(OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                       FALSE, static_cast<DWORD>(entry.pid)));
+      }
+      if (slot->second.valid()) {
+        open.candidates.push_back({slot->second.get(), entry.pid, entry.value, rank[entry.pid]++});
+      }
+    }
+    // The processes take turns, so that one holding thousands of handles does not keep the
+    // others from being named before the bound.
+    std::stable_sort(open.candidates.begin(), open.candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.turn < b.turn; });
+    return open;
+  }
+
+  // Naming a handle is a few calls into the system, each a round trip to the server under
+  // Wine: several threads keep it busy, each until the candidates run out or the sink stops.
+  void name_within_bound(const std::vector<Candidate>& candidates, const std::wstring& target,
+                         HolderSink& sink) const {
+    std::atomic<std::size_t> next{0};
+    const auto name_some = [&] {
+      try {
+        for (std::size_t i = next++; i < candidates.size() && !sink.stopped(); i = next++) {
+          name(candidates[i], target, sink);
+        }
+      } catch (...) {
+        // What this thread found so far stands.
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < kNamingThreads; ++i) {
+      try {
+        helpers.emplace_back(name_some);
+      } catch (...) {
+        break;  // fewer threads only take longer
+      }
+    }
+    name_some();
+    for (std::thread& helper : helpers) helper.join();
   }
 
   void name(const Candidate& handle, const std::wstring& target, HolderSink& sink) const {
