@@ -1,6 +1,6 @@
 // The scheduler on Wine: what it writes into the Session Manager's
 // PendingFileRenameOperations, read back as the system reads it at its next start. Runs in a
-// prefix of its own (platform_edge.cmake), and puts the value back as it found it.
+// prefix of its own (tests/in_use/CMakeLists.txt), and puts the value back as it found it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
