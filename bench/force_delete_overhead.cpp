@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "deletion/force_delete.h"
-#include "deletion/tool_runner.h"
+#include "tools/tool_runner.h"
 
 extern char** environ;
 

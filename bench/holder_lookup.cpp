@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "deletion/force_delete.h"
-#include "deletion/holder_lookup.h"
+#include "in_use/holder_lookup.h"
 #include "win_holding.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "deletion/link_walk.h"
+#include "paths/link_walk.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bench_paths.h"
-#include "deletion/tool_runner.h"
 #include "output_pattern.h"
+#include "tools/tool_runner.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

@@ -7,9 +7,9 @@
 
 #include "deletion/force_delete.h"
 #include "startup/elevation.h"
+#include "tk/tk_root.h"
 #include "window/app.h"
 #include "window/app_dialogs.h"
-#include "window/tk_root.h"
 
 int main() {
   try {

@@ -31,7 +31,7 @@ set(TCL_INCLUDE_PATH "${VALMORO_TCLTK_PREFIX}/include" CACHE PATH "" FORCE)
 set(TK_INCLUDE_PATH "${VALMORO_TCLTK_PREFIX}/include" CACHE PATH "" FORCE)
 set(TCL_LIBRARY valmoro_tcl_static CACHE STRING "" FORCE)
 set(TK_LIBRARY valmoro_tk_static CACHE STRING "" FORCE)
-# Tcl's and Tk's script libraries, which the program embeds (src/window/CMakeLists.txt).
+# Tcl's and Tk's script libraries, which the program embeds (src/tk/CMakeLists.txt).
 set(VALMORO_TCLTK_SCRIPT_ROOT "${_tcltk_lib}")
 
 if(VALMORO_BUILD_TESTS)

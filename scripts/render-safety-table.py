@@ -75,7 +75,7 @@ attempts stay inside it.
 
 Before `attrib` runs for a folder target (not for a target that is itself a link),
 `force_delete` walks the folder in-process without following any link
-(`src/deletion/link_walk_win.cpp`, `link_walk_posix.cpp`):
+(`src/paths/link_walk_win.cpp`, `link_walk_posix.cpp`):
 
 - On Windows each folder is opened with `FILE_FLAG_BACKUP_SEMANTICS |
   FILE_FLAG_OPEN_REPARSE_POINT` and listed by handle (`GetFileInformationByHandleEx`,
@@ -91,8 +91,8 @@ Before `attrib` runs for a folder target (not for a target that is itself a link
 - A link is a reparse point whose tag is a name surrogate (`IsReparseTagNameSurrogate`):
   symbolic links, junctions and mount points. Any other reparse point (a cloud placeholder,
   a deduplicated file) is the file or folder it looks like. The reading is platform-free
-  (`src/deletion/reparse_tag.cpp`) and tested as one table on both builds
-  (`tests/deletion/reparse_tag_test.cpp`), and under Wine against the SDK's own macro.
+  (`src/paths/reparse_tag.cpp`) and tested as one table on both builds
+  (`tests/paths/reparse_tag_test.cpp`), and under Wine against the SDK's own macro.
 - Each link found is removed as a link, never entered: `RemoveDirectoryW` for a link to a
   folder, `DeleteFileW` for any other (a read-only link has its own attribute cleared through
   a handle to the link itself first); natively `unlinkat`. Its destination is not touched.
@@ -135,14 +135,14 @@ TREES_TABLE
 Wine 8 cannot create junctions or symbolic links (`mklink /j` failed; `CreateSymbolicLinkW`
 reports success and makes nothing), and it shows a Unix symbolic link as a plain folder with
 no reparse point, so `attrib /S` and `rd /s` walk into it. Under Wine the tests therefore
-show (`tests/deletion/link_walk_win_test.cpp`): the walk of a plain tree (nested, hidden,
+show (`tests/paths/link_walk_win_test.cpp`): the walk of a plain tree (nested, hidden,
 system and read-only folders, a name ending in a dot, a path beyond MAX_PATH, given with
 backslashes, forward slashes and in the `\\\\?\\` form) finishes, finds no link and changes
 nothing; a file or a missing path is not walked; `RemoveDirectoryW` on an empty folder,
 `DeleteFileW` on a file and the read-only branch on a read-only file run and remove the entry,
 and a folder that is not empty stays; and `ForceDeleteWine.RemovesAFolderTreeWithCmdRd` still
 sees `takeown /R` after the walk. The links themselves, and the folder that cannot be listed,
-are tested natively (the table above and `tests/deletion/link_walk_test.cpp`). Never put a
+are tested natively (the table above and `tests/paths/link_walk_test.cpp`). Never put a
 Unix symbolic link that points out of a Wine test's drive into that drive.
 
 Sources:
@@ -205,14 +205,14 @@ program's own tkdnd 2.9.5 and the planted one is never sourced.
 """
 
 def win32_rewrites_and_guard_rails(w):
-    """The rules of src/deletion/path_form.cpp and what the tools make of the extended form."""
+    """The rules of src/paths/path_form.cpp and what the tools make of the extended form."""
     w("## Names Win32 rewrites, and the guard rails")
     w("")
     w("Win32 rewrites a plain path before the file system sees it, so `del \"T:\\d\\a.\"` removed")
     w("`a`, not `a.`, under Wine's real cmd. A fully qualified path (drive letter and separator,")
     w("or UNC) therefore reaches the existence, folder and link queries and every tool in the")
-    w("extended form when any of these holds (`src/deletion/path_form.cpp`, tested on both")
-    w("builds in `tests/deletion/path_form_test.cpp`):")
+    w("extended form when any of these holds (`src/paths/path_form.cpp`, tested on both")
+    w("builds in `tests/paths/path_form_test.cpp`):")
     w("")
     w("| rule | example | extended form |")
     w("|---|---|---|")

@@ -88,8 +88,8 @@ wine_restart() {
     pending_renames_probe
   VALMORO_SCREENSHOTS=$PWD/docs bash tests/window/program_restart_deletion_wine_test.sh \
     "$build/wine-restart" "$build/src/startup/valmoro.exe" \
-    "$build/tests/startup/message_box_probe.exe" "$build/tests/deletion/valmoro_win_holder.exe" \
-    "$build/tests/deletion/pending_renames_probe.exe"
+    "$build/tests/startup/message_box_probe.exe" "$build/tests/fixtures/valmoro_win_holder.exe" \
+    "$build/tests/in_use/pending_renames_probe.exe"
 }
 
 wine_close() {
@@ -99,7 +99,7 @@ wine_close() {
   VALMORO_SCREENSHOTS=$PWD/docs bash tests/window/program_close_holders_wine_test.sh \
     "$build/wine-close" "$build/src/startup/valmoro.exe" \
     "$build/tests/startup/message_box_probe.exe" \
-    "$build/tests/deletion/valmoro_win_window_holder.exe" file
+    "$build/tests/fixtures/valmoro_win_window_holder.exe" file
 }
 
 case "${1:-all}" in

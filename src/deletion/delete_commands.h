@@ -5,10 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "deletion/force_delete.h"
-#include "deletion/tool_runner.h"
+#include "tools/tool_runner.h"
 
 namespace valmoro {
+
+// One deletion attempt: the label that starts its error entry, and what runs.
+struct DeleteStrategy {
+  std::string name;
+  ToolCommand cmd;
+};
 
 // Name of the child-only environment variable that carries the path into the protected form.
 inline constexpr std::string_view kTargetVariable = "VALMORO_TARGET";

@@ -1,18 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "in_use/holder.h"
+
 namespace valmoro {
-
-// A process that holds the target, or something inside a folder target, open.
-struct Holder {
-  std::string image;  // the program's file name, e.g. "notepad.exe"
-  std::uint32_t pid = 0;
-
-  bool operator==(const Holder&) const = default;
-};
 
 // The result of one forced deletion: success or failure, and the text shown to the user.
 struct DeleteOutcome {

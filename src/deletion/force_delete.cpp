@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/trim.h"
 #include "deletion/delete_commands.h"
-#include "deletion/holder_text.h"
-#include "deletion/line_count.h"
-#include "deletion/path_form.h"
-#include "deletion/trim.h"
+#include "in_use/holder_text.h"
+#include "paths/path_form.h"
+#include "tools/line_count.h"
 
 namespace valmoro {
 

@@ -7,16 +7,10 @@
 
 #include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
-#include "deletion/path_form.h"
-#include "deletion/tool_runner.h"
+#include "paths/path_form.h"
+#include "tools/tool_runner.h"
 
 namespace valmoro {
-
-// One deletion attempt: the label that starts its error entry, and what runs.
-struct DeleteStrategy {
-  std::string name;
-  ToolCommand cmd;
-};
 
 // Everything force_delete needs from outside; tests pass their own.
 struct DeletionPlatform {

@@ -1,8 +1,8 @@
-#include "deletion/file_queries.h"
 #include "deletion/force_delete.h"
-#include "deletion/holder_lookup.h"
-#include "deletion/link_walk.h"
-#include "deletion/tool_runner.h"
+#include "in_use/holder_lookup.h"
+#include "paths/file_queries.h"
+#include "paths/link_walk.h"
+#include "tools/tool_runner.h"
 
 namespace valmoro {
 

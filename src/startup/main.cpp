@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "deletion/force_delete.h"
-#include "deletion/holder_close.h"
-#include "deletion/restart_deletion.h"
+#include "in_use/holder_close.h"
+#include "in_use/restart_deletion.h"
 #include "startup/elevation.h"
 #include "startup/relaunch.h"
 #include "startup/startup_failure.h"
+#include "tk/tk_root.h"
 #include "window/app.h"
 #include "window/app_dialogs.h"
 #include "window/dnd_probe.h"
-#include "window/tk_root.h"
 
 int main(int argc, char** argv) {
   // The command line is not acted on; only the relaunch marker is looked for, so that a

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "deletion/holder_text.h"
-#include "deletion/trim.h"
+#include "base/trim.h"
+#include "in_use/holder_text.h"
 #include "window/clean_dnd_path.h"
 #include "window/layout_scale.h"
 #include "window/step_label.h"

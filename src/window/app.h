@@ -7,12 +7,12 @@
 
 #include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
-#include "deletion/holder_close.h"
-#include "deletion/restart_deletion.h"
+#include "in_use/holder_close.h"
+#include "in_use/restart_deletion.h"
+#include "tk/tk_root.h"
+#include "tk/tk_thread_queue.h"
 #include "window/app_dialogs.h"
 #include "window/layout_scale.h"
-#include "window/tk_root.h"
-#include "window/tk_thread_queue.h"
 
 namespace valmoro {
 

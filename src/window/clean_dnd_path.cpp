@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "deletion/trim.h"
+#include "base/trim.h"
 
 namespace valmoro {
 

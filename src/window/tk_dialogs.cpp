@@ -1,5 +1,5 @@
+#include "tk/tk_root.h"
 #include "window/app_dialogs.h"
-#include "window/tk_root.h"
 
 namespace valmoro {
 

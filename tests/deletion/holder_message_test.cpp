@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "deletion/force_delete.h"
-#include "deletion/holder_text.h"
+#include "in_use/holder_text.h"
 #include "scripted_platform.h"
 
 namespace valmoro {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tk/tk_root.h"
 #include "window/app.h"
-#include "window/tk_root.h"
 
 namespace valmoro::test {
 

@@ -6,8 +6,8 @@
 
 #include "app_fixture.h"
 #include "deletion/force_delete.h"
-#include "deletion/restart_deletion.h"
 #include "fake_tools.h"
+#include "in_use/restart_deletion.h"
 
 namespace valmoro::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "window/tk_root.h"
+#include "tk/tk_root.h"
 
 namespace valmoro {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "tk/tk_root.h"
 #include "window/clean_dnd_path.h"
 #include "window/dnd_probe.h"
-#include "window/tk_root.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tk/tk_root.h"
 #include "window/app_dialogs.h"
-#include "window/tk_root.h"
 
 namespace valmoro::test {
 namespace {

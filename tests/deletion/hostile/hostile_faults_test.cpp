@@ -7,8 +7,8 @@
 #include <utf8.h>
 
 #include "deletion/force_delete.h"
-#include "deletion/link_walk.h"
 #include "fake_tools.h"
+#include "paths/link_walk.h"
 #include "sandbox_snapshot.h"
 #include "without_dac_override.h"
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "deletion/force_delete.h"
-#include "deletion/tool_runner.h"
 #include "fake_tools.h"
 #include "sandbox_snapshot.h"
+#include "tools/tool_runner.h"
 
 namespace valmoro::test {
 namespace {

@@ -14,13 +14,13 @@
 #include <sstream>
 #include <string>
 
+#include "base/trim.h"
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
 #include "deletion/force_delete.h"
-#include "deletion/tool_runner.h"
-#include "deletion/trim.h"
 #include "hostile_name_case.h"
 #include "sandbox_snapshot.h"
+#include "tools/tool_runner.h"
 
 namespace valmoro::test {
 namespace {

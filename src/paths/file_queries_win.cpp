@@ -1,0 +1,63 @@
+#include <windows.h>
+
+#include <optional>
+
+#include "base/wide_text_win.h"
+#include "paths/file_queries.h"
+
+namespace valmoro {
+namespace {
+
+// The attributes of what the path finally names. GetFileAttributesW alone describes a link
+// itself, so the path is opened first: that follows symbolic links and junctions to their
+// end (backup semantics allow folders), and a dangling link fails as not found.
+std::optional<DWORD> final_attributes(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const std::wstring wide = to_wide(path);
+  const HANDLE file =
+      CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool ok = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (ok) return info.dwFileAttributes;
+    return std::nullopt;
+  }
+  // Files in use or locked down are this tool's very targets: something is there even if
+  // it will not open, so ask for its attributes without opening it.
+  const DWORD error = GetLastError();
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return attributes;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool path_exists(const std::string& path) { return final_attributes(path).has_value(); }
+
+// The path's last component itself, not followed: only symbolic links and junctions count.
+bool path_is_link(const std::string& path) {
+  if (path.empty()) return false;
+  const HANDLE file = CreateFileW(
+      to_wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  const bool ok = GetFileInformationByHandleEx(file, FileAttributeTagInfo, &info, sizeof info) != 0;
+  CloseHandle(file);
+  return ok && (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (info.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
+          info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+bool path_is_dir(const std::string& path) {
+  const auto attributes = final_attributes(path);
+  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+PathSyntax native_path_syntax() { return PathSyntax::kWindows; }
+
+}  // namespace valmoro

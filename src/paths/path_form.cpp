@@ -1,0 +1,236 @@
+#include "paths/path_form.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "base/utf16.h"
+
+namespace valmoro {
+
+namespace {
+
+// The longest plain path, in UTF-16 units, that every tool takes: MAX_PATH (260) less the 12
+// that Win32 keeps free in a folder's path for an 8.3 name, less the terminating NUL. A folder
+// near that length already has contents beyond it, which rd and del reach only from an
+// extended path.
+constexpr std::size_t kPlainFormLimit = 247;
+
+bool is_separator(char c, PathSyntax syntax) {
+  return c == '/' || (syntax == PathSyntax::kWindows && c == '\\');
+}
+
+bool is_windows_separator(char c) { return is_separator(c, PathSyntax::kWindows); }
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         equals_ignoring_case(text.substr(0, prefix.size()), prefix);
+}
+
+// A drive letter and a colon, ending the text or followed by a separator.
+bool is_drive(std::string_view text) {
+  return text.size() >= 2 && is_ascii_letter(text[0]) && text[1] == ':' &&
+         (text.size() == 2 || is_windows_separator(text[2]));
+}
+
+enum class Root { kNone, kDrive, kUnc, kVolume, kDevice };
+
+// A Windows path split at the end of its root.
+struct WindowsPath {
+  Root root = Root::kNone;
+  bool extended = false;   // given in the \\?\ form already
+  std::string_view drive;  // "C:", or for a volume "Volume{...}"
+  std::string_view server;
+  std::string_view share;
+  std::string_view rest;  // what follows the root, separators included
+};
+
+// `text` starts at the server's name; a missing server or share leaves a root with nothing below.
+void read_unc(std::string_view text, WindowsPath& path) {
+  path.root = Root::kUnc;
+  std::size_t end = 0;
+  while (end < text.size() && !is_windows_separator(text[end])) ++end;
+  path.server = text.substr(0, end);
+  if (path.server.empty() || end == text.size()) return;
+  const std::size_t share_start = end + 1;
+  end = share_start;
+  while (end < text.size() && !is_windows_separator(text[end])) ++end;
+  path.share = text.substr(share_start, end - share_start);
+  if (!path.share.empty()) path.rest = text.substr(end);
+}
+
+WindowsPath read_windows(std::string_view text) {
+  WindowsPath path;
+  if (text.substr(0, 4) == "\\\\?\\") {
+    path.extended = true;
+    const std::string_view body = text.substr(4);
+    if (is_drive(body)) {
+      path.root = Root::kDrive;
+      path.drive = body.substr(0, 2);
+      path.rest = body.substr(2);
+    } else if (starts_with_ignoring_case(body, "UNC") &&
+               (body.size() == 3 || is_windows_separator(body[3]))) {
+      read_unc(body.size() > 3 ? body.substr(4) : std::string_view{}, path);
+    } else if (const std::size_t close = body.find('}');
+               starts_with_ignoring_case(body, "Volume{") && close != std::string_view::npos &&
+               (close + 1 == body.size() || is_windows_separator(body[close + 1]))) {
+      path.root = Root::kVolume;
+      path.drive = body.substr(0, close + 1);
+      path.rest = body.substr(close + 1);
+    } else {
+      path.root = Root::kDevice;  // GLOBALROOT, pipes, physical drives, ...
+    }
+    return path;
+  }
+  const bool two_separators =
+      text.size() >= 2 && is_windows_separator(text[0]) && is_windows_separator(text[1]);
+  if (two_separators && text.size() >= 3 && (text[2] == '.' || text[2] == '?') &&
+      (text.size() == 3 || is_windows_separator(text[3]))) {
+    path.root = Root::kDevice;
+  } else if (two_separators) {
+    read_unc(text.substr(2), path);
+  } else if (is_drive(text) && text.size() >= 3) {
+    path.root = Root::kDrive;
+    path.drive = text.substr(0, 2);
+    path.rest = text.substr(2);
+  }
+  return path;
+}
+
+// The components after the root as Win32 reads a plain path by its text: empty ones and .
+// dropped, and .. taking away the one before it but never the root.
+std::vector<std::string_view> resolved_components(std::string_view rest, PathSyntax syntax) {
+  std::vector<std::string_view> parts;
+  std::size_t i = 0;
+  while (i < rest.size()) {
+    if (is_separator(rest[i], syntax)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < rest.size() && !is_separator(rest[end], syntax)) ++end;
+    const std::string_view part = rest.substr(i, end - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (part != ".") {
+      parts.push_back(part);
+    }
+    i = end;
+  }
+  return parts;
+}
+
+// What Win32 would read as another name: it strips trailing dots and blanks, maps device names
+// to devices, and refuses a plain path beyond MAX_PATH.
+bool win32_would_rewrite(std::string_view path, const std::vector<std::string_view>& parts) {
+  for (const std::string_view part : parts) {
+    if (part.back() == '.' || part.back() == ' ' || is_reserved_device_name(part)) return true;
+  }
+  return utf8_to_utf16(path).size() > kPlainFormLimit;
+}
+
+// The non-empty components, as the text has them (no . or .. resolved).
+std::vector<std::string_view> components(std::string_view path, PathSyntax syntax) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || is_separator(path[i], syntax)) {
+      if (i > start) parts.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+// A Windows text that names a volume, a share or a device rather than an entry in a folder.
+bool is_windows_root(std::string_view stem) {
+  if (stem.back() == ':') return true;  // "C:", "\\?\C:", "\\.\C:"
+  const bool doubled =
+      stem.size() >= 2 && is_windows_separator(stem[0]) && is_windows_separator(stem[1]);
+  if (!doubled) return false;
+  const std::vector<std::string_view> parts = components(stem, PathSyntax::kWindows);
+  std::size_t root_parts = 2;  // \\server\share
+  if (!parts.empty() && (parts[0] == "?" || parts[0] == ".")) {
+    root_parts = parts.size() > 1 && equals_ignoring_case(parts[1], "UNC") ? 4 : 2;
+  }
+  return parts.size() <= root_parts;
+}
+
+}  // namespace
+
+bool is_reserved_device_name(std::string_view component) {
+  // Win32 compares what stands before the first dot (or stream colon), trailing blanks removed.
+  std::string_view base = component.substr(0, component.find_first_of(".:"));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  static constexpr std::array<std::string_view, 7> kNames = {"CON",    "PRN",     "AUX",   "NUL",
+                                                             "CONIN$", "CONOUT$", "CLOCK$"};
+  for (const std::string_view name : kNames)
+    if (equals_ignoring_case(base, name)) return true;
+  if (base.size() < 4 ||
+      !(starts_with_ignoring_case(base, "COM") || starts_with_ignoring_case(base, "LPT")))
+    return false;
+  const std::string_view number = base.substr(3);
+  return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\u00B9" ||
+         number == "\u00B2" || number == "\u00B3";
+}
+
+PathPlace classify_path(std::string_view path, PathSyntax syntax) {
+  if (syntax == PathSyntax::kPosix) {
+    if (path.empty() || path[0] != '/') return PathPlace::kNotFullyQualified;
+    return resolved_components(path, syntax).empty() ? PathPlace::kVolumeRoot
+                                                     : PathPlace::kBelowRoot;
+  }
+  const WindowsPath parsed = read_windows(path);
+  switch (parsed.root) {
+    case Root::kNone:
+      return PathPlace::kNotFullyQualified;
+    case Root::kDevice:
+      return PathPlace::kDeviceNamespace;
+    default:
+      // Dots are resolved here even in the \\?\ form: a root refused too often is harmless.
+      return resolved_components(parsed.rest, syntax).empty() ? PathPlace::kVolumeRoot
+                                                              : PathPlace::kBelowRoot;
+  }
+}
+
+std::string path_for_system(std::string_view path, PathSyntax syntax) {
+  if (syntax != PathSyntax::kWindows) return std::string(path);
+  const WindowsPath parsed = read_windows(path);
+  if (parsed.extended || (parsed.root != Root::kDrive && parsed.root != Root::kUnc))
+    return std::string(path);
+  const std::vector<std::string_view> parts = resolved_components(parsed.rest, syntax);
+  if (parts.empty() || !win32_would_rewrite(path, parts)) return std::string(path);
+  std::string form = parsed.root == Root::kDrive ? "\\\\?\\" + std::string(parsed.drive)
+                                                 : "\\\\?\\UNC\\" + std::string(parsed.server) +
+                                                       "\\" + std::string(parsed.share);
+  for (const std::string_view part : parts) {
+    form += '\\';
+    form += part;
+  }
+  return form;
+}
+
+std::optional<std::string> name_before_trailing_separators(std::string_view path,
+                                                           PathSyntax syntax) {
+  std::size_t end = path.size();
+  while (end > 0 && is_separator(path[end - 1], syntax)) --end;
+  if (end == path.size() || end == 0) return std::nullopt;
+  const std::string_view stem = path.substr(0, end);
+  if (syntax == PathSyntax::kWindows && is_windows_root(stem)) return std::nullopt;
+  const std::vector<std::string_view> parts = components(stem, syntax);
+  if (parts.back() == "." || parts.back() == "..") return std::nullopt;
+  return std::string(stem);
+}
+
+}  // namespace valmoro

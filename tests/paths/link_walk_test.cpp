@@ -1,0 +1,131 @@
+// The walk that takes the links out of a folder target, on real files.
+#include "paths/link_walk.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "fake_tools.h"
+#include "sandbox_snapshot.h"
+#include "without_dac_override.h"
+
+namespace valmoro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::differences;
+using test::FakeTools;
+using test::make_file;
+using test::make_folder_with_file;
+using test::Snapshot;
+using test::take_snapshot;
+
+// Outside the tree: a folder that itself holds a link, and a file.
+struct Outside {
+  explicit Outside(const fs::path& root) : folder(root / "outside"), file(root / "outside.txt") {
+    make_folder_with_file(folder / "sub");
+    fs::create_directory_symlink(folder / "sub", folder / "own link");
+    make_file(file);
+  }
+  fs::path folder, file;
+};
+
+// The snapshot with the entries named left out.
+Snapshot without(Snapshot shot, std::initializer_list<const char*> names) {
+  for (const char* name : names) shot.erase(name);
+  return shot;
+}
+
+TEST(LinkWalk, RemovesEveryLinkInsideAsALinkAndNothingElse) {
+  FakeTools fakes;
+  const Outside outside(fakes.root());
+  const fs::path tree = fakes.work() / "tree";
+  make_folder_with_file(tree / "a" / "b");
+  make_file(tree / "top.txt");
+  make_file(tree / "a" / "name ending in a dot.");
+  fs::create_directory_symlink(outside.folder, tree / "to folder");
+  fs::create_symlink("../../outside.txt", tree / "to file");
+  fs::create_symlink(fakes.root() / "missing", tree / "a" / "dangling");
+  fs::create_directory_symlink(outside.folder, tree / "a" / "b" / "two down");
+  fs::create_directory_symlink("../a", tree / "a" / "b" / "inside the tree");
+  const Snapshot outside_before = take_snapshot(fakes.root(), fakes.work());
+  const Snapshot tree_before = take_snapshot(tree);
+
+  std::size_t entries = 0;
+  EXPECT_TRUE(remove_links_inside(tree.string(), &entries));
+  // What the recursive tools meet afterwards: every file and folder inside, no link.
+  EXPECT_EQ(entries, tree_before.size() - 5);
+
+  EXPECT_EQ(differences(without(tree_before, {"to folder", "to file", "a/dangling", "a/b/two down",
+                                              "a/b/inside the tree"}),
+                        take_snapshot(tree)),
+            std::vector<std::string>{});
+  EXPECT_EQ(differences(outside_before, take_snapshot(fakes.root(), fakes.work())),
+            std::vector<std::string>{});
+  // A tree without links: nothing to do, and nothing done.
+  EXPECT_TRUE(remove_links_inside(tree.string(), &entries));
+  EXPECT_EQ(take_snapshot(tree).size(), tree_before.size() - 5);
+  EXPECT_EQ(entries, tree_before.size() - 5);
+}
+
+// Root lists a folder of mode 000 all the same; the walk runs where root's override does not
+// reach, so the folder really cannot be listed. The links elsewhere still go.
+TEST(LinkWalk, AFolderThatCannotBeListedLeavesTheWalkIncomplete) {
+  FakeTools fakes;
+  const Outside outside(fakes.root());
+  const fs::path tree = fakes.work() / "tree";
+  make_folder_with_file(tree / "locked");
+  fs::create_directory_symlink(outside.folder, tree / "locked" / "link");
+  fs::create_directory_symlink(outside.folder, tree / "open link");
+  ::chmod((tree / "locked").c_str(), 0);
+
+  bool complete = true;
+  test::run_without_dac_override([&] { complete = remove_links_inside(tree.string()); });
+
+  EXPECT_FALSE(complete);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tree / "open link")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(tree / "locked" / "link")));
+  EXPECT_TRUE(fs::exists(outside.folder / "own link"));
+}
+
+// Only a folder is walked: a link given as the folder is not followed, so the links in its
+// destination stay.
+TEST(LinkWalk, WalksNothingThatIsNoFolder) {
+  FakeTools fakes;
+  const Outside outside(fakes.root());
+  const fs::path link = fakes.work() / "link";
+  fs::create_directory_symlink(outside.folder, link);
+  make_file(fakes.work() / "file");
+  const Snapshot before = take_snapshot(fakes.root());
+  for (const fs::path& path : {link, fakes.work() / "file", fakes.work() / "missing"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(remove_links_inside(path.string()));
+  }
+  EXPECT_EQ(differences(before, take_snapshot(fakes.root())), std::vector<std::string>{});
+}
+
+TEST(LinkWalk, RemoveLinkItselfRemovesOnlyALink) {
+  FakeTools fakes;
+  const Outside outside(fakes.root());
+  const fs::path to_folder = fakes.work() / "to folder";
+  const fs::path to_file = fakes.work() / "to file";
+  fs::create_directory_symlink(outside.folder, to_folder);
+  fs::create_symlink(outside.file, to_file);
+  make_folder_with_file(fakes.work() / "folder");
+  const Snapshot outside_before = take_snapshot(fakes.root(), fakes.work());
+
+  EXPECT_TRUE(remove_link_itself(to_folder.string(), true));
+  EXPECT_TRUE(remove_link_itself(to_file.string(), false));
+  EXPECT_FALSE(remove_link_itself((fakes.work() / "folder").string(), true));
+  EXPECT_FALSE(remove_link_itself((fakes.work() / "folder" / "inner.txt").string(), false));
+
+  EXPECT_FALSE(fs::exists(fs::symlink_status(to_folder)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(to_file)));
+  EXPECT_TRUE(fs::exists(fakes.work() / "folder" / "inner.txt"));
+  EXPECT_EQ(differences(outside_before, take_snapshot(fakes.root(), fakes.work())),
+            std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace valmoro

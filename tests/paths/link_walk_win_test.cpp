@@ -1,0 +1,121 @@
+// The walk of a folder target and the removal of a link, as far as Wine lets them run. Wine 8
+// makes no Windows links (mklink /j fails, CreateSymbolicLinkW makes nothing) and shows a Unix
+// symbolic link as a plain entry, so here the walk meets plain trees only, and the removal
+// runs on plain entries; the links themselves are tested natively (link_walk_test.cpp and the
+// hostile table).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/wide_text_win.h"
+#include "confined_folder_win.h"
+#include "paths/link_walk.h"
+#include "paths/reparse_tag.h"
+#include "sandbox_snapshot.h"
+
+namespace valmoro {
+namespace {
+
+using test::ConfinedFolder;
+
+bool present(const std::string& path) {
+  return GetFileAttributesW(to_wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Folders of every kind the walk opens, nested, with attributes set, a name Win32 would
+// rewrite and a path beyond MAX_PATH: the walk lists them all, finds no link and changes
+// nothing.
+TEST(LinkWalkWin, APlainTreeIsWalkedWholeAndLeftAsItWas) {
+  ConfinedFolder folder("walk-plain");
+  const std::string tree = folder.path() + "\\树 😀";
+  const std::string deep = tree + "\\" + std::string(120, 'a') + "\\" + std::string(120, 'b');
+  std::filesystem::create_directories(to_wide("\\\\?\\" + deep + "\\c"));
+  std::filesystem::create_directories(to_wide(tree + "\\hidden\\inner"));
+  std::filesystem::create_directories(to_wide("\\\\?\\" + tree + "\\ends in a dot."));
+  ASSERT_TRUE(test::write_file(tree + "\\hidden\\inner\\f.txt", "f"));
+  ASSERT_TRUE(test::write_file("\\\\?\\" + deep + "\\c\\far.txt", "far"));
+  ASSERT_TRUE(test::write_file("\\\\?\\" + tree + "\\ends in a dot.\\x.txt", "x"));
+  ASSERT_TRUE(test::write_file(tree + "\\ro.txt", "r"));
+  SetFileAttributesW(to_wide(tree + "\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(to_wide(tree + "\\hidden").c_str(),
+                     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY);
+  const std::filesystem::path root(to_wide(tree));
+  const test::Snapshot before = test::take_snapshot(root);
+  ASSERT_GE(before.size(), 10u);
+
+  EXPECT_TRUE(remove_links_inside(tree));
+  std::string forward = tree;
+  for (char& c : forward) c = c == '\\' ? '/' : c;
+  EXPECT_TRUE(remove_links_inside(forward));
+  EXPECT_TRUE(remove_links_inside("\\\\?\\" + tree));
+  EXPECT_TRUE(remove_links_inside(tree + "\\"));
+
+  EXPECT_EQ(test::differences(before, test::take_snapshot(root)), std::vector<std::string>{});
+  SetFileAttributesW(to_wide(tree + "\\hidden").c_str(), FILE_ATTRIBUTE_NORMAL);
+  test::remove_tree(root);
+}
+
+TEST(LinkWalkWin, WalksNothingThatIsNoFolder) {
+  ConfinedFolder folder("walk-none");
+  ASSERT_TRUE(test::write_file(folder.path() + "\\file", "x"));
+  EXPECT_FALSE(remove_links_inside(folder.path() + "\\file"));
+  EXPECT_FALSE(remove_links_inside(folder.path() + "\\missing"));
+  EXPECT_TRUE(present(folder.path() + "\\file"));
+}
+
+// RemoveDirectoryW, DeleteFileW and the clearing of a read-only attribute through the entry's
+// own handle, on what Wine can make: an empty folder, a file and a read-only file. A folder
+// that is not empty is refused by RemoveDirectoryW and stays whole.
+TEST(LinkWalkWin, TheRemovalsRunOnTheEntryItself) {
+  ConfinedFolder folder("walk-remove");
+  const std::string empty = folder.path() + "\\empty";
+  const std::string full = folder.path() + "\\full";
+  const std::string file = folder.path() + "\\file.txt";
+  const std::string read_only = folder.path() + "\\read-only.txt";
+  std::filesystem::create_directories(to_wide(empty));
+  std::filesystem::create_directories(to_wide(full));
+  ASSERT_TRUE(test::write_file(full + "\\inner.txt", "stays"));
+  ASSERT_TRUE(test::write_file(file, "f"));
+  ASSERT_TRUE(test::write_file(read_only, "r"));
+  ASSERT_TRUE(SetFileAttributesW(to_wide(read_only).c_str(), FILE_ATTRIBUTE_READONLY));
+
+  EXPECT_TRUE(remove_link_itself(empty, true));
+  EXPECT_TRUE(remove_link_itself(file, false));
+  EXPECT_TRUE(remove_link_itself(read_only, false));
+  EXPECT_FALSE(remove_link_itself(full, true));
+
+  EXPECT_FALSE(present(empty));
+  EXPECT_FALSE(present(file));
+  EXPECT_FALSE(present(read_only));
+  EXPECT_EQ(test::read_file(full + "\\inner.txt"), "stays");
+}
+
+// The platform-free reading agrees with the SDK's own macro and values.
+TEST(LinkWalkWin, TheReparseTagReadingMatchesTheSdk) {
+  const DWORD tags[] = {IO_REPARSE_TAG_SYMLINK,
+                        IO_REPARSE_TAG_MOUNT_POINT,
+                        IO_REPARSE_TAG_DEDUP,
+                        IO_REPARSE_TAG_CLOUD,
+                        IO_REPARSE_TAG_APPEXECLINK,
+                        IO_REPARSE_TAG_AF_UNIX,
+                        IO_REPARSE_TAG_WCI,
+                        IO_REPARSE_TAG_WCI_1,
+                        0x20000000,
+                        0};
+  for (const DWORD tag : tags) {
+    SCOPED_TRACE(tag);
+    EXPECT_EQ(is_name_surrogate(tag), IsReparseTagNameSurrogate(tag) != 0);
+    EXPECT_EQ(classify_walk_entry(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT, tag) ==
+                  WalkEntry::kLink,
+              IsReparseTagNameSurrogate(tag) != 0);
+  }
+  EXPECT_EQ(classify_walk_entry(FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK),
+            WalkEntry::kLink);
+  EXPECT_EQ(classify_walk_entry(FILE_ATTRIBUTE_DIRECTORY, 0), WalkEntry::kFolder);
+}
+
+}  // namespace
+}  // namespace valmoro

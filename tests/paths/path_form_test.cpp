@@ -1,0 +1,177 @@
+#include "paths/path_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace valmoro {
+namespace {
+
+struct PlaceCase {
+  const char* path;
+  PathPlace place;
+};
+
+TEST(PathFormTest, WindowsPlaces) {
+  using enum PathPlace;
+  const PlaceCase cases[] = {
+      // Depend on the current folder or the current drive's folder.
+      {"foo", kNotFullyQualified},
+      {".\\foo", kNotFullyQualified},
+      {"..\\foo", kNotFullyQualified},
+      {"C:foo", kNotFullyQualified},
+      {"C:", kNotFullyQualified},
+      {"\\foo", kNotFullyQualified},
+      {"/foo", kNotFullyQualified},
+      {" C:\\x", kNotFullyQualified},  // a blank kept inside the quotes
+      {"\u201CC:\\x\u201D", kNotFullyQualified},
+      {"1:\\x", kNotFullyQualified},
+      {"\\??\\C:\\x", kNotFullyQualified},
+      // Whole drives and shares, however written.
+      {"C:\\", kVolumeRoot},
+      {"C:/", kVolumeRoot},
+      {"C:\\\\", kVolumeRoot},
+      {"c:\\.", kVolumeRoot},
+      {"C:\\..", kVolumeRoot},
+      {"C:\\x\\..", kVolumeRoot},
+      {"C:/x/../.\\", kVolumeRoot},
+      {"\\\\server\\share", kVolumeRoot},
+      {"\\\\server\\share\\", kVolumeRoot},
+      {"\\\\server\\share\\\\", kVolumeRoot},
+      {"//server/share/", kVolumeRoot},
+      {"\\\\server\\share\\x\\..", kVolumeRoot},
+      {"\\\\server", kVolumeRoot},
+      {"\\\\server\\", kVolumeRoot},
+      {"\\\\", kVolumeRoot},
+      {"\\\\?\\C:\\", kVolumeRoot},
+      {"\\\\?\\C:", kVolumeRoot},
+      {"\\\\?\\UNC\\server\\share", kVolumeRoot},
+      {"\\\\?\\unc\\server\\share\\", kVolumeRoot},
+      {"\\\\?\\UNC\\server", kVolumeRoot},
+      {"\\\\?\\Volume{b75e2c83-0000-0000-0000-602f00000000}\\", kVolumeRoot},
+      // Devices.
+      {"\\\\.\\C:\\x", kDeviceNamespace},
+      {"\\\\.\\PhysicalDrive0", kDeviceNamespace},
+      {"//./pipe/x", kDeviceNamespace},
+      {"//?/C:/x", kDeviceNamespace},
+      {"\\\\.", kDeviceNamespace},
+      {"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\x", kDeviceNamespace},
+      {"\\\\?\\pipe\\x", kDeviceNamespace},
+      {"\\\\?\\unix\\etc\\passwd", kDeviceNamespace},
+      // Below a root: these reach the tools as before.
+      {"C:\\x", kBelowRoot},
+      {"C:/x/y", kBelowRoot},
+      {"z:\\a b\\c.txt", kBelowRoot},
+      {"C:\\x\\..\\y", kBelowRoot},
+      {"C:\\d\\a.", kBelowRoot},
+      {"\\\\server\\share\\x", kBelowRoot},
+      {"//server/share/x", kBelowRoot},
+      {"\\\\?\\C:\\x", kBelowRoot},
+      {"\\\\?\\UNC\\server\\share\\x", kBelowRoot},
+      {"\\\\?\\Volume{b75e2c83-0000-0000-0000-602f00000000}\\x", kBelowRoot},
+  };
+  for (const PlaceCase& c : cases)
+    EXPECT_EQ(classify_path(c.path, PathSyntax::kWindows), c.place) << c.path;
+}
+
+TEST(PathFormTest, PosixPlaces) {
+  using enum PathPlace;
+  const PlaceCase cases[] = {
+      {"foo", kNotFullyQualified},
+      {"./foo", kNotFullyQualified},
+      {"../foo", kNotFullyQualified},
+      {"C:\\x", kNotFullyQualified},
+      {" /x", kNotFullyQualified},
+      {"~/x", kNotFullyQualified},
+      {"/", kVolumeRoot},
+      {"//", kVolumeRoot},
+      {"/.", kVolumeRoot},
+      {"/x/..", kVolumeRoot},
+      {"/x", kBelowRoot},
+      {"/x/y/", kBelowRoot},
+      {"/x\\..", kBelowRoot},  // a backslash is part of a POSIX name
+  };
+  for (const PlaceCase& c : cases)
+    EXPECT_EQ(classify_path(c.path, PathSyntax::kPosix), c.place) << c.path;
+}
+
+TEST(PathFormTest, ReservedDeviceNames) {
+  for (const char* name :
+       {"nul",     "NUL",    "Nul",  "con",      "con.txt", "CON.tar.gz", "aux.log",       "prn",
+        "com1",    "COM9",   "com0", "lpt1",     "LPT9.x",  "com\u00B9",  "LPT\u00B3.txt", "conin$",
+        "CONOUT$", "clock$", "nul ", "nul .txt", "nul.",    "aux:stream"}) {
+    EXPECT_TRUE(is_reserved_device_name(name)) << name;
+  }
+  for (const char* name : {"nula", "com10", "com", "lpt", "xnul", "a.nul", "con_", "com\u00B4",
+                           "com\u2074", " nul", "comA", "nu l", ""}) {
+    EXPECT_FALSE(is_reserved_device_name(name)) << name;
+  }
+}
+
+std::string long_path(const char* root, std::size_t length) {
+  std::string path = root;
+  while (path.size() < length) path += "\\dir";
+  return path.substr(0, length);
+}
+
+TEST(PathFormTest, ExtendedFormWhereWin32WouldRewriteTheName) {
+  const std::pair<std::string, std::string> cases[] = {
+      // A trailing dot or blank in any component, a device name in any component.
+      {"T:\\d\\a.", "\\\\?\\T:\\d\\a."},
+      {"T:\\d.\\x", "\\\\?\\T:\\d.\\x"},
+      {"T:\\d\\trail ", "\\\\?\\T:\\d\\trail "},
+      {"T:\\d\\a...", "\\\\?\\T:\\d\\a..."},
+      {"T:\\d\\nul", "\\\\?\\T:\\d\\nul"},
+      {"t:\\d\\CON.txt", "\\\\?\\t:\\d\\CON.txt"},
+      {"T:\\aux\\x", "\\\\?\\T:\\aux\\x"},
+      {"T:\\d\\com1", "\\\\?\\T:\\d\\com1"},
+      // Slashes become backslashes, repeated separators one, . and .. resolved by text.
+      {"T:/d/a.", "\\\\?\\T:\\d\\a."},
+      {"T:\\\\d\\\\.\\x\\..\\a.", "\\\\?\\T:\\d\\a."},
+      {"T:\\d\\a.\\", "\\\\?\\T:\\d\\a."},
+      {"T:\\..\\d\\nul", "\\\\?\\T:\\d\\nul"},
+      {"\\\\server\\share\\d\\a.", "\\\\?\\UNC\\server\\share\\d\\a."},
+      {"//server/share/nul", "\\\\?\\UNC\\server\\share\\nul"},
+      // Unchanged: nothing to rewrite, a resolved-away dot, roots, relative paths, devices,
+      // paths given in the extended form, forward slashes alone.
+      {"T:\\d\\a", "T:\\d\\a"},
+      {"T:/d/a", "T:/d/a"},
+      {"T:\\d\\a.b", "T:\\d\\a.b"},
+      {"T:\\d\\.\\a", "T:\\d\\.\\a"},
+      {"T:\\a.\\..\\b", "T:\\a.\\..\\b"},
+      {"T:\\d\\nula", "T:\\d\\nula"},
+      {"T:\\", "T:\\"},
+      {"\\\\server\\nul", "\\\\server\\nul"},
+      {"a.", "a."},
+      {"d\\nul", "d\\nul"},
+      {"C:nul", "C:nul"},
+      {"\\d\\a.", "\\d\\a."},
+      {"\\\\.\\nul", "\\\\.\\nul"},
+      {"\\\\?\\T:\\d\\a.", "\\\\?\\T:\\d\\a."},
+      {"\\\\?\\T:/d/a.", "\\\\?\\T:/d/a."},
+  };
+  for (const auto& [path, form] : cases)
+    EXPECT_EQ(path_for_system(path, PathSyntax::kWindows), form) << path;
+  // POSIX has none of Win32's rewriting.
+  for (const char* path : {"/d/a.", "/d/nul", "/d/trail "})
+    EXPECT_EQ(path_for_system(path, PathSyntax::kPosix), path);
+}
+
+TEST(PathFormTest, ExtendedFormForPathsTooLongForThePlainForm) {
+  // Counted in UTF-16 units, as Win32 counts: 247 fit, 248 do not.
+  EXPECT_EQ(path_for_system(long_path("C:", 247), PathSyntax::kWindows), long_path("C:", 247));
+  EXPECT_EQ(path_for_system(long_path("C:", 248), PathSyntax::kWindows),
+            "\\\\?\\" + long_path("C:", 248));
+  std::string chinese = "C:\\";
+  for (int i = 0; i < 244; ++i) chinese += "删";  // 3 bytes, one UTF-16 unit
+  EXPECT_EQ(path_for_system(chinese, PathSyntax::kWindows), chinese) << "247 units";
+  chinese += "删";
+  EXPECT_EQ(path_for_system(chinese, PathSyntax::kWindows), "\\\\?\\" + chinese) << "248 units";
+  const std::string unc = "//server/share/" + std::string(300, 'x');
+  EXPECT_EQ(path_for_system(unc, PathSyntax::kWindows),
+            "\\\\?\\UNC\\server\\share\\" + std::string(300, 'x'));
+  EXPECT_EQ(path_for_system(std::string(300, 'x'), PathSyntax::kWindows), std::string(300, 'x'));
+}
+
+}  // namespace
+}  // namespace valmoro
