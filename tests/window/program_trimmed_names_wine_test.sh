@@ -110,15 +110,18 @@ start_window 'Valmoro v2\.0' "$win_work\\package\\valmoro.exe"
 [ -n "$window" ] || { fail "the program's window did not open"; exit 1; }
 
 # Typed: the file goes alone.
+before=$failures
 lay_out "$work/typed"
 typed="$win_work\\typed\\$blank"
 type_with_blank "$win_work\\typed\\"
 confirm_deletion "$typed" "$work/typed/$blank" || fail "the typed $typed is still there"
 expect_outcome green
 expect_others_stay "$work/typed"
-echo "typed $typed: deleted, green; its folder and both other files stay"
+[ "$failures" -eq "$before" ] &&
+  echo "typed $typed: deleted, green; its folder and both other files stay"
 
 # Dropped, a file: it stays while Wine's del refuses forward slashes, and nothing else goes.
+before=$failures
 lay_out "$work/dropped"
 dropped="T:/work/$name/dropped/$blank"
 drop_path "$work/dropped/$blank" "$dropped"
@@ -133,11 +136,13 @@ else
     fail "the restart question reads: $question"
   answer 重启时删除 no
   wait_box_gone
-  echo "dropped $dropped: known Wine difference, $wine_keeps_file: it stays, red"
 fi
 expect_others_stay "$work/dropped"
+[ "$failures" -eq "$before" ] &&
+  echo "dropped $dropped: stays, red (known Wine difference: $wine_keeps_file); the rest stays"
 
 # Dropped, a folder: rd takes forward slashes, so it goes alone.
+before=$failures
 lay_out "$work/dropped_folder" folder
 dropped="T:/work/$name/dropped_folder/$blank"
 drop_path "$work/dropped_folder/$blank" "$dropped"
@@ -145,7 +150,8 @@ confirm_deletion "$dropped" "$work/dropped_folder/$blank" ||
   fail "the dropped $dropped is still there"
 expect_outcome green
 expect_others_stay "$work/dropped_folder"
-echo "dropped folder $dropped: deleted, green; its folder and both other files stay"
+[ "$failures" -eq "$before" ] &&
+  echo "dropped folder $dropped: deleted, green; its folder and both other files stay"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS: names of trimmed characters through the window under Wine"
