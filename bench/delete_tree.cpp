@@ -1,6 +1,6 @@
-// The Windows build's side of the big-tree benchmark: one force_delete of the folder it is
-// given, as the window would run it, told each step. Fails when anything is left, so a fast miss
-// cannot count.
+// The Windows build's side of the big-tree benchmark: one deletion of the folder it is given,
+// as the window would run it once confirmed, told each step. Fails when anything is left, so a fast
+// miss cannot count.
 #include <cstdio>
 
 #include "deletion/force_delete.h"
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   // Told every step and count, as the window is.
   std::size_t reports = 0;
   const valmoro::DeleteOutcome outcome =
-      valmoro::force_delete(argv[1], [&reports](const valmoro::StepProgress&) { ++reports; });
+      valmoro::delete_target(argv[1], [&reports](const valmoro::StepProgress&) { ++reports; });
   if (!outcome.ok) {
     std::fprintf(stderr, "%s\n", outcome.msg.c_str());
     return 1;

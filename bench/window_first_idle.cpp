@@ -1,8 +1,10 @@
 // Start-up of the window as the program does it (root window, then App with the real dialogs,
-// force_delete and is_admin), ending at the first idle point instead of serving the user: the
-// window mapped and no event or idle task left. No drop targets, as in the Tcl reference.
+// deletion_target, delete_target and is_admin), ending at the first idle point instead of
+// serving the user: the window mapped and no event or idle task left. No drop targets, as in
+// the Tcl reference.
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "deletion/force_delete.h"
@@ -16,8 +18,11 @@ int main() {
     valmoro::TkRoot root;
     valmoro::App app(
         root, false, valmoro::tk_dialogs(root),
-        [](std::string_view path, const valmoro::StepReport& report) {
-          return valmoro::force_delete(path, report);
+        [](std::string_view text) {
+          return valmoro::deletion_target(text, valmoro::native_platform());
+        },
+        [](std::string_view target, const valmoro::StepReport& report) {
+          return valmoro::delete_target(std::string(target), report);
         },
         valmoro::is_admin);
     root.call({"tkwait", "visibility", "."});

@@ -26,6 +26,12 @@ def code(text):
     return f"{fence}{pad}{text}{pad}{fence}"
 
 
+def visible(name):
+    """Blanks a reader cannot see as such: every non-ASCII one, and an ASCII one at an end."""
+    return "".join(f"<U+{ord(c):04X}>" if c.isspace() and (c != " " or i in (0, len(name) - 1))
+                   else c for i, c in enumerate(name))
+
+
 def shorten(text):
     return text if len(text) <= 40 else text[:16] + "…" + text[-16:]
 
@@ -204,6 +210,29 @@ tkdnd 99.0 index and module on `TCLLIBPATH` and `TCL8_6_TM_PATH`: the probe load
 program's own tkdnd 2.9.5 and the planted one is never sourced.
 """
 
+def nothing_named(w, native, wine):
+    """A last component made only of trimmed characters, where no entry has that name."""
+    w("## Names that name nothing")
+    w("")
+    w("Trimming takes blanks off the ends of the path, U+3000 and the other non-ASCII blanks")
+    w("among them, which Windows keeps in names (NTFS keeps trailing ASCII blanks too). Where")
+    w("that would take characters off the end, the text with them is the target when an entry")
+    w("of exactly that name exists (the rows above made of or ending in such characters); a")
+    w("last component made only of them never names the folder above. Each row types")
+    w("`<sandbox>/p/<last component>` where `p` holds files and a folder but no entry of that")
+    w("name; it passes when the outcome is \"找不到目标:\" with that text, no tool ran, and")
+    w("everything in the sandbox, `p` included, is unchanged.")
+    w("")
+    w("| last component | name used | native | Wine |")
+    w("|---|---|---|---|")
+    wine_marks = {p.get("row"): mark(ran, failed) for _, _, p, ran, failed in wine}
+    for _, _, p, ran, failed in native:
+        row = p.get("row", "?")
+        w(f"| {cell(row)} | {code(visible(p.get('target_name', '?')))} | {mark(ran, failed)} | "
+          f"{wine_marks.get(row, 'not run')} |")
+    w("")
+
+
 def win32_rewrites_and_guard_rails(w):
     """The rules of src/paths/path_form.cpp and what the tools make of the extended form."""
     w("## Names Win32 rewrites, and the guard rails")
@@ -226,8 +255,9 @@ def win32_rewrites_and_guard_rails(w):
     w("and `.` and `..` resolved by their text (the extended form does none of this itself).")
     w("Every other path, a path already in the `\\\\?\\` form included, reaches the tools exactly as")
     w("before, forward slashes and all. The confirmation, \"目标: ...\" and \"找不到目标:\" show the")
-    w("path as typed. A relative path is never rewritten: it is looked up as typed and, if")
-    w("something is there, refused by the guard rail below, so it reaches no tool.")
+    w("target as the user gave it, not this form. A relative path is never rewritten: it is")
+    w("looked up as typed and, if something is there, refused by the guard rail below, so it")
+    w("reaches no tool.")
     w("")
     w("Device names are the widest set any Windows version has reserved: CON, PRN, AUX, NUL,")
     w("COM0-COM9, LPT0-LPT9, COM¹ COM² COM³ LPT¹ LPT² LPT³, CONIN$, CONOUT$ and CLOCK$, compared")
@@ -283,8 +313,11 @@ def main(paths):
     faults = [c for c in all_cases if c[0].endswith("HostileFaults")]
     links = [c for c in all_cases if c[0].endswith("HostileLinks")]
     trees = [c for c in all_cases if c[0].endswith("LinksInsideAFolder")]
+    nothing = [c for c in all_cases if c[0].endswith("HostileNothingNamed")]
+    nothing_wine = [c for c in all_cases if c[0].endswith("HostileNothingNamedWine")]
     others = [c for c in all_cases
-              if c not in names + wine + wine_checks + faults + links + trees]
+              if c not in names + wine + wine_checks + faults + links + trees + nothing
+              + nothing_wine]
 
     out = []
     w = out.append
@@ -354,7 +387,7 @@ def main(paths):
         return wine_marks.get((row, kind), "-")
 
     for (row, name, typed, decoys), results in rows.items():
-        shown = shorten(name) + ("" if len(name) <= 40 else f" ({len(name)} chars)")
+        shown = shorten(visible(name)) + ("" if len(name) <= 40 else f" ({len(name)} chars)")
         shown_decoys = ", ".join(code(shorten(d)) for d in decoys.split("\t") if d) or "-"
         w(f"| {code(row)} | {code(shown)} | {typed} | {shown_decoys} | "
           + " | ".join(results.get(c, "-") for c in columns) + " | "
@@ -410,6 +443,7 @@ def main(paths):
                 w(f"- {code(r)}: {shown}")
             w("")
 
+    nothing_named(w, nothing, nothing_wine)
     win32_rewrites_and_guard_rails(w)
 
     w("## Faults")

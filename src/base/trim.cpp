@@ -39,22 +39,26 @@ std::size_t last_char_start(std::string_view text, std::size_t end) {
 
 }  // namespace
 
-std::string trim(std::string_view text) {
+std::string_view trim_start(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
     const Utf8Char c = decode_utf8_at(text, begin);
     if (!c.valid || !is_trimmed_char(c.value)) break;
     begin += c.length;
   }
+  return text.substr(begin);
+}
+
+std::string trim(std::string_view text) {
+  text = trim_start(text);
   std::size_t end = text.size();
-  while (end > begin) {
+  while (end > 0) {
     const std::size_t start = last_char_start(text, end);
-    if (start < begin) break;
     const Utf8Char c = decode_utf8_at(text, start);
     if (!c.valid || start + c.length != end || !is_trimmed_char(c.value)) break;
     end = start;
   }
-  return std::string(text.substr(begin, end - begin));
+  return std::string(text.substr(0, end));
 }
 
 }  // namespace valmoro

@@ -12,5 +12,7 @@ bool is_trimmed_char(char32_t c);
 
 // Removes those characters from both ends of UTF-8 text; invalid bytes are kept as they are.
 std::string trim(std::string_view text);
+// The same at the start only.
+std::string_view trim_start(std::string_view text);
 
 }  // namespace valmoro

@@ -7,6 +7,7 @@
 
 #include "base/trim.h"
 #include "deletion/delete_commands.h"
+#include "deletion/deletion_target.h"
 #include "in_use/holder_text.h"
 #include "paths/path_form.h"
 #include "tools/line_count.h"
@@ -14,15 +15,6 @@
 namespace valmoro {
 
 namespace {
-
-// Trims, then strips double quotes from both ends; blanks that stood inside the quotes stay.
-std::string normalise_path(std::string_view typed) {
-  std::string path = trim(typed);
-  const std::size_t first = path.find_first_not_of('"');
-  if (first == std::string::npos) return {};
-  const std::size_t last = path.find_last_not_of('"');
-  return path.substr(first, last - first + 1);
-}
 
 // The window waits for force_delete to return, so a runner that throws counts as a failed run.
 ToolResult run_guarded(const DeletionPlatform& platform, const ToolCommand& command,
@@ -142,8 +134,19 @@ std::string acted_on(const std::string& path, const DeletionPlatform& platform) 
 
 }  // namespace
 
-DeleteOutcome force_delete(std::string_view typed_path, const DeletionPlatform& platform) {
-  const std::string path = normalise_path(typed_path);
+std::string deletion_target(std::string_view text, const DeletionPlatform& platform) {
+  return deletion_target(text, platform.syntax, [&platform](const std::string& path) {
+    return query_guarded(platform.exists, path) || query_guarded(platform.is_link, path);
+  });
+}
+
+DeleteOutcome force_delete(std::string_view text, const DeletionPlatform& platform) {
+  return delete_target(deletion_target(text, platform), platform);
+}
+
+DeleteOutcome force_delete(std::string_view text) { return force_delete(text, native_platform()); }
+
+DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& platform) {
   if (trim(path).empty()) return {false, "请输入文件或文件夹路径"};
   report(platform, DeletionStep::kChecking);
   // The system reads a path only up to U+0000, so the queries and tools would act on a
@@ -197,12 +200,10 @@ DeleteOutcome force_delete(std::string_view typed_path, const DeletionPlatform& 
   return outcome;
 }
 
-DeleteOutcome force_delete(std::string_view path) { return force_delete(path, native_platform()); }
-
-DeleteOutcome force_delete(std::string_view path, const StepReport& report) {
+DeleteOutcome delete_target(const std::string& target, const StepReport& report) {
   DeletionPlatform platform = native_platform();
   platform.report_step = report;
-  return force_delete(path, platform);
+  return delete_target(target, platform);
 }
 
 }  // namespace valmoro

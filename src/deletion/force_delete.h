@@ -38,11 +38,20 @@ struct DeletionPlatform {
 // The platform's own runner and file-system queries.
 DeletionPlatform native_platform();
 
-// Removes one file or folder through the system's command-line tools. Never throws for a
-// tool's failure; success means nothing is left at the path.
-DeleteOutcome force_delete(std::string_view path, const DeletionPlatform& platform);
-DeleteOutcome force_delete(std::string_view path);
+// The exact target that a typed, chosen or dropped `text` names (deletion_target.h), asked of
+// the platform's queries: an entry stands where the path exists or is a link.
+std::string deletion_target(std::string_view text, const DeletionPlatform& platform);
+
+// Removes the one file or folder that `text` names (deletion_target) through the system's
+// command-line tools. Never throws for a tool's failure; success means nothing is left there.
+DeleteOutcome force_delete(std::string_view text, const DeletionPlatform& platform);
+DeleteOutcome force_delete(std::string_view text);
+
+// Removes exactly `target`, as deletion_target gave it and the user confirmed it: it is not
+// trimmed again, so a target that went meanwhile is not found rather than read as another.
+// Every message shows it as it is.
+DeleteOutcome delete_target(const std::string& target, const DeletionPlatform& platform);
 // The same on the platform's own, telling `report` each step.
-DeleteOutcome force_delete(std::string_view path, const StepReport& report);
+DeleteOutcome delete_target(const std::string& target, const StepReport& report);
 
 }  // namespace valmoro

@@ -21,8 +21,8 @@ std::string holder_lines(const std::vector<Holder>& holders) {
   return text;
 }
 
-std::string close_question(const std::string& typed_path, const std::vector<Holder>& asked) {
-  return "现在无法删除:\n\n" + typed_path + "\n\n" + holder_lines(asked) +
+std::string close_question(const std::string& target, const std::vector<Holder>& asked) {
+  return "现在无法删除:\n\n" + target + "\n\n" + holder_lines(asked) +
          "\n\n是否让这些程序关闭，然后再删除？关闭前它们可以保存未保存的内容。";
 }
 

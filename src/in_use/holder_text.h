@@ -12,8 +12,8 @@ namespace valmoro {
 // the question about deleting at the next restart show these lines.
 std::string holder_lines(const std::vector<Holder>& holders);
 
-// The question whether the programs `asked` may be asked to close: "现在无法删除:", the path as
-// typed, their lines, and what yes does, each part separated by a blank line.
-std::string close_question(const std::string& typed_path, const std::vector<Holder>& asked);
+// The question whether the programs `asked` may be asked to close: "现在无法删除:", the target
+// as the user confirmed it, their lines, and what yes does, each part separated by a blank line.
+std::string close_question(const std::string& target, const std::vector<Holder>& asked);
 
 }  // namespace valmoro

@@ -27,8 +27,11 @@ int main(int argc, char** argv) {
     const bool has_dnd = valmoro::probe_dnd(root.interp());
     valmoro::App app(
         root, has_dnd, valmoro::tk_dialogs(root),
-        [](std::string_view path, const valmoro::StepReport& report) {
-          return valmoro::force_delete(path, report);
+        [](std::string_view text) {
+          return valmoro::deletion_target(text, valmoro::native_platform());
+        },
+        [](std::string_view target, const valmoro::StepReport& report) {
+          return valmoro::delete_target(std::string(target), report);
         },
         valmoro::is_admin, valmoro::native_restart_deletion(), valmoro::native_holder_close());
     root.main_loop();

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/trim.h"
 #include "in_use/holder_text.h"
 #include "window/clean_dnd_path.h"
 #include "window/layout_scale.h"
@@ -34,11 +33,12 @@ TclObj bold_font(int points) { return tcl_list({"Microsoft YaHei", points, "bold
 
 }  // namespace
 
-App::App(TkRoot& root, bool has_dnd, AppDialogs dialogs, Deleter deleter,
+App::App(TkRoot& root, bool has_dnd, AppDialogs dialogs, TargetOf target_of, Deleter deleter,
          std::function<bool()> admin_check, RestartDeletion restart, HolderClose close)
     : root(root),
       has_dnd_(has_dnd),
       dialogs_(std::move(dialogs)),
+      target_of_(std::move(target_of)),
       deleter_(std::move(deleter)),
       admin_check_(std::move(admin_check)),
       restart_(std::move(restart)),
@@ -154,12 +154,14 @@ void App::browse_dir() {
 void App::do_delete() {
   if (deleting_) return;
   const std::string field = root.get_var(entry_var);
-  const std::string path = trim(field);
-  if (path.empty()) {
+  // What the user confirms is what goes: every text from here on shows this same target.
+  const std::string target = target_of_(field);
+  if (target.empty()) {
     dialogs_.show_warning("提示", "请先选择或拖入要删除的路径");
     return;
   }
-  if (!dialogs_.ask_yes_no("确认删除", "确定要强制删除吗？\n\n" + path + "\n\n此操作不可恢复！")) {
+  if (!dialogs_.ask_yes_no("确认删除",
+                           "确定要强制删除吗？\n\n" + target + "\n\n此操作不可恢复！")) {
     return;
   }
 
@@ -168,10 +170,10 @@ void App::do_delete() {
   field_at_press_ = field;
   try {
     root.call({"update"});
-    worker_ = std::thread([this, path] { deletion_flow(path); });
+    worker_ = std::thread([this, target] { deletion_flow(target); });
   } catch (const std::system_error&) {
     // No thread to be had: the same flow on this thread, as before the worker.
-    deletion_flow(path);
+    deletion_flow(target);
   } catch (...) {
     end_deletion(false);
   }
@@ -188,7 +190,7 @@ void App::on_close() {
 
 // On the worker. Whatever happens, the last thing it hands over is the end of the deletion,
 // so the window always returns to idle.
-void App::deletion_flow(const std::string& path) {
+void App::deletion_flow(const std::string& target) {
   bool ok = false;
   try {
     // Every new step reaches the button; a count at most ten times a second.
@@ -197,21 +199,21 @@ void App::deletion_flow(const std::string& path) {
       if (!throttle.pass(progress, ProgressThrottle::Clock::now())) return;
       tk_thread_.post([this, label = step_label(progress)] { show_step(label); });
     };
-    DeleteOutcome outcome = delete_once(path, report);
+    DeleteOutcome outcome = delete_once(target, report);
     tk_thread_.call([&] { show_outcome(outcome); });
     bool closed = false;
     try {
-      closed = close_holders(path, outcome, report);
+      closed = close_holders(target, outcome, report);
     } catch (...) {
       // Asking is an extra; one that breaks down leaves the outcome and the restart offer.
     }
     if (closed) {
-      outcome = delete_once(path, report);
+      outcome = delete_once(target, report);
       tk_thread_.call([&] { show_outcome(outcome); });
     }
     ok = outcome.ok;
     try {
-      offer_restart_deletion(path, outcome);
+      offer_restart_deletion(target, outcome);
     } catch (...) {
       // The outcome is shown; an offer that breaks down adds nothing to it.
     }
@@ -226,9 +228,9 @@ bool App::ask_on_tk_thread(const std::string& title, const std::string& message)
   return tk_thread_.call([&] { return !close_requested_ && dialogs_.ask_yes_no(title, message); });
 }
 
-DeleteOutcome App::delete_once(const std::string& path, const StepReport& report) {
+DeleteOutcome App::delete_once(const std::string& target, const StepReport& report) {
   try {
-    return deleter_(path, report);
+    return deleter_(target, report);
   } catch (const std::exception& e) {
     // The deleter is meant to report through its outcome; whatever escapes it must still
     // leave the window usable.
@@ -241,13 +243,13 @@ DeleteOutcome App::delete_once(const std::string& path, const StepReport& report
 // Asks the holders of a surviving target that can be asked whether they may be closed; on yes,
 // asks them and waits for them here, on the worker, while the window serves its own events.
 // True when they were asked.
-bool App::close_holders(const std::string& typed_path, const DeleteOutcome& outcome,
+bool App::close_holders(const std::string& target, const DeleteOutcome& outcome,
                         const StepReport& report) {
   if (outcome.surviving_target.empty() || outcome.holders.empty()) return false;
   if (!close_.askable || !close_.ask || !close_.wait) return false;
   const std::vector<Holder> asked = close_.askable(outcome.holders);
   if (asked.empty()) return false;
-  if (!ask_on_tk_thread("关闭占用程序", close_question(typed_path, asked))) return false;
+  if (!ask_on_tk_thread("关闭占用程序", close_question(target, asked))) return false;
   try {
     report({DeletionStep::kWaitingForClose});
     close_.ask(asked);
@@ -260,20 +262,21 @@ bool App::close_holders(const std::string& typed_path, const DeleteOutcome& outc
 
 // Only a target that survived every attempt is offered, and only while it is still there:
 // a success, a path not found and one the guard rails refuse carry no surviving target.
-void App::offer_restart_deletion(const std::string& typed_path, const DeleteOutcome& outcome) {
-  const std::string& target = outcome.surviving_target;
-  if (target.empty() || !restart_.available || !restart_.still_there || !restart_.schedule) return;
-  if (!restart_.available() || !restart_.still_there(target)) return;
+void App::offer_restart_deletion(const std::string& target, const DeleteOutcome& outcome) {
+  const std::string& surviving = outcome.surviving_target;
+  if (surviving.empty() || !restart_.available || !restart_.still_there || !restart_.schedule)
+    return;
+  if (!restart_.available() || !restart_.still_there(surviving)) return;
   // The result area shows five lines, so a list of holders below the causes is out of
   // sight; the question is where the user reads who holds the target.
-  std::string question = "现在无法删除:\n\n" + typed_path + "\n\n";
+  std::string question = "现在无法删除:\n\n" + target + "\n\n";
   if (!outcome.holders.empty()) question += holder_lines(outcome.holders) + "\n\n";
   question += "是否在下次重启电脑时删除它？";
   if (!ask_on_tk_thread("重启时删除", question)) return;
 
   RestartSchedule schedule;
   try {
-    schedule = restart_.schedule(target, outcome.surviving_is_dir);
+    schedule = restart_.schedule(surviving, outcome.surviving_is_dir);
   } catch (const std::exception& e) {
     schedule = {false, 0, e.what()};
   } catch (...) {

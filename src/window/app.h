@@ -16,16 +16,21 @@
 
 namespace valmoro {
 
-// Removes one target, telling `report` each step, and says how it went (production:
-// force_delete). Runs on a thread of its own, never the Tk thread.
-using Deleter = std::function<DeleteOutcome(std::string_view path, const StepReport& report)>;
+// The exact target that the path field's text names (production: deletion_target on the
+// platform's queries). Asked on the Tk thread as the delete button is pressed: the confirmation
+// shows it, and it is what the deleter gets.
+using TargetOf = std::function<std::string(std::string_view text)>;
+
+// Removes exactly the confirmed target, telling `report` each step, and says how it went
+// (production: delete_target). Runs on a thread of its own, never the Tk thread.
+using Deleter = std::function<DeleteOutcome(std::string_view target, const StepReport& report)>;
 
 // The main window, built on the root window "." of `root`. Its handlers are registered as Tcl
 // commands while the App lives; the root must outlive it. `has_dnd` is the probe's answer
 // (HAS_DND, window/dnd_probe.h): with it the drop area and the path field take drops.
-// Production (main) gives Tk's own boxes, force_delete, is_admin, the platform's deletion at
-// the next restart and its way of asking holders to close; without one of the last two, that
-// is never offered.
+// Production (main) gives Tk's own boxes, deletion_target, delete_target, is_admin, the
+// platform's deletion at the next restart and its way of asking holders to close; without one
+// of the last two, that is never offered.
 //
 // A deletion runs on a worker thread, so that the window keeps serving its events: the
 // deleter, the wait for holders to close, the deletion at the next restart and every file
@@ -35,7 +40,7 @@ using Deleter = std::function<DeleteOutcome(std::string_view path, const StepRep
 // it replaces.
 class App {
  public:
-  App(TkRoot& root, bool has_dnd, AppDialogs dialogs, Deleter deleter,
+  App(TkRoot& root, bool has_dnd, AppDialogs dialogs, TargetOf target_of, Deleter deleter,
       std::function<bool()> admin_check, RestartDeletion restart = {}, HolderClose close = {});
   ~App();
   App(const App&) = delete;
@@ -70,11 +75,11 @@ class App {
   void register_drop_target(const std::string& widget);
 
   // The worker's side: every call on Tk goes through tk_thread_.
-  void deletion_flow(const std::string& path);
-  DeleteOutcome delete_once(const std::string& path, const StepReport& report);
-  bool close_holders(const std::string& typed_path, const DeleteOutcome& outcome,
+  void deletion_flow(const std::string& target);
+  DeleteOutcome delete_once(const std::string& target, const StepReport& report);
+  bool close_holders(const std::string& target, const DeleteOutcome& outcome,
                      const StepReport& report);
-  void offer_restart_deletion(const std::string& typed_path, const DeleteOutcome& outcome);
+  void offer_restart_deletion(const std::string& target, const DeleteOutcome& outcome);
   bool ask_on_tk_thread(const std::string& title, const std::string& message);
   // The Tk thread's side.
   void show_step(const std::string& label);
@@ -83,6 +88,7 @@ class App {
   TkRoot& root;
   const bool has_dnd_;
   AppDialogs dialogs_;
+  TargetOf target_of_;
   Deleter deleter_;
   std::function<bool()> admin_check_;
   RestartDeletion restart_;

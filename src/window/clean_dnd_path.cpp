@@ -71,6 +71,14 @@ std::string cut_by_braces(std::string text) {
 }  // namespace
 
 std::string clean_dnd_path(std::string_view raw) {
+  // Tcl's writer puts no blank around a list and leaves U+3000 and the other non-ASCII blanks
+  // bare, so where they end data that is exactly its writing they end the last name (a file
+  // named "　" arrives as C:/dir/　): trimming them off would name the folder above.
+  const std::string written = to_tcl_bytes(trim_start(raw));
+  if (const std::optional<TclItems> list = split_tcl_list(written);
+      list && !list->items.empty() && list->written == written) {
+    return from_tcl_bytes(list->items.front());
+  }
   const std::string text = trim(raw);
   const std::string bytes = to_tcl_bytes(text);
   const std::optional<TclItems> list = split_tcl_list(bytes);

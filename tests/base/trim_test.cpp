@@ -45,5 +45,17 @@ TEST(TrimTest, TrimsBothEndsOfUtf8Text) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(trim(text), expected) << text;
 }
 
+TEST(TrimTest, TrimStartLeavesTheEndAlone) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {" \t\u3000", ""},
+      {"\u3000 a b \u3000", "a b \u3000"},
+      {"a\u2029", "a\u2029"},
+      {"\u200Ba ", "\u200Ba "},
+      {" \xFF ", "\xFF "},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(trim_start(text), expected) << text;
+}
+
 }  // namespace
 }  // namespace valmoro

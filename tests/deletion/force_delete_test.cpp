@@ -20,6 +20,8 @@ using test::ScriptedPlatform;
 struct NormaliseCase {
   const char* typed;
   std::optional<std::string> path;  // what reaches the queries; nullopt: answered as empty
+  // Where trimming took something off the end: that exact form, asked first.
+  std::optional<std::string> exact = std::nullopt;
 };
 
 TEST(ForceDeleteTest, NormalisesThePathOrAnswersEmpty) {
@@ -31,7 +33,9 @@ TEST(ForceDeleteTest, NormalisesThePathOrAnswersEmpty) {
       {"  \"   \"  ", std::nullopt},
       {"\"\u3000\u2003\"", std::nullopt},
       {"C:\\a", "C:\\a"},
-      {"  C:/a/b \t", "C:/a/b"},
+      {"  C:/a/b \t", "C:/a/b", "C:/a/b \t"},
+      {"C:\\a \u3000", "C:\\a", "C:\\a \u3000"},
+      {"\"C:\\a b\" \t", "C:\\a b"},  // blanks after the closing quote are not asked
       {"\"C:\\a b\"", "C:\\a b"},
       {"\"\" C:\\x\"\"\"", " C:\\x"},              // a blank inside the quotes stays
       {"\u201CC:\\x\u201D", "\u201CC:\\x\u201D"},  // typographic quotes are not removed
@@ -47,7 +51,10 @@ TEST(ForceDeleteTest, NormalisesThePathOrAnswersEmpty) {
     EXPECT_TRUE(script.runs.empty());
     if (c.path) {
       EXPECT_EQ(outcome.msg, "找不到目标:\n" + *c.path);
-      EXPECT_EQ(script.queried, std::vector<std::string>{*c.path});
+      std::vector<std::string> asked;
+      if (c.exact) asked.push_back(*c.exact);
+      asked.push_back(*c.path);
+      EXPECT_EQ(script.queried, asked);
     } else {
       EXPECT_EQ(outcome.msg, "请输入文件或文件夹路径");
       EXPECT_TRUE(script.queried.empty());

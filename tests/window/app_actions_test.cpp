@@ -1,6 +1,7 @@
 // The handlers behind the buttons, driven through Tk's own button invocation.
 #include <filesystem>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +14,7 @@ const char* const kFailure = "删除失败！\n\n目标: x";
 
 TEST_F(AppTest, BlankFieldWarnsAndAsksNothing) {
   build();
-  for (const char* blank : {"", "   ", "\t\u3000\n "}) {
+  for (const char* blank : {"", "   ", "\t\u3000\n ", "\"\"", " \" \u3000\" "}) {
     warnings.clear();
     set_field(blank);
     press_delete();
@@ -25,17 +26,53 @@ TEST_F(AppTest, BlankFieldWarnsAndAsksNothing) {
   EXPECT_TRUE(deleted.empty());
 }
 
-TEST_F(AppTest, ConfirmationShowsTheTrimmedPathWithItsQuotes) {
+// The confirmation shows the one target that will go, and the deleter gets that same text: the
+// field trimmed and without its quotes, except where trimming would name another entry.
+TEST_F(AppTest, ConfirmationShowsTheExactTargetThatTheDeleterGets) {
+  struct Case {
+    const char* field;
+    std::set<std::string> entries;
+    const char* target;
+  };
+  const Case cases[] = {
+      {" \t\"C:/My Files/a.txt\"\u3000\n", {}, "C:/My Files/a.txt"},
+      {"\"C:\\ws\\trail \"", {}, "C:\\ws\\trail "},
+      {"T:\\ws\\\u3000", {"T:\\ws\\\u3000", "T:\\ws"}, "T:\\ws\\\u3000"},
+      // Nothing of that name: still never the folder above.
+      {"T:\\ws\\\u3000", {"T:\\ws"}, "T:\\ws\\\u3000"},
+      {"T:\\ws\\ ", {"\\\\?\\T:\\ws\\ "}, "T:\\ws\\ "},
+      {"T:\\ws\\资料\u3000", {"T:\\ws\\资料\u3000", "T:\\ws\\资料"}, "T:\\ws\\资料\u3000"},
+      {"T:\\ws\\x\u2029", {"T:\\ws\\x\u2029", "T:\\ws\\x"}, "T:\\ws\\x\u2029"},
+      // A stray blank after a name that exists without it is trimmed away as ever.
+      {"T:\\ws\\报告.docx ", {"T:\\ws\\报告.docx"}, "T:\\ws\\报告.docx"},
+  };
   build();
-  set_field(" \t\"C:/My Files/a.txt\"\u3000\n");
-  press_delete();
-  ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0].title, "确认删除");
-  EXPECT_EQ(questions[0].message,
-            "确定要强制删除吗？\n\n\"C:/My Files/a.txt\"\n\n此操作不可恢复！");
-  ASSERT_EQ(deleted.size(), 1u);
-  EXPECT_EQ(deleted[0], "\"C:/My Files/a.txt\"");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    questions.clear();
+    deleted.clear();
+    entries = c.entries;
+    set_field(c.field);
+    press_delete();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "确认删除");
+    EXPECT_EQ(questions[0].message,
+              std::string("确定要强制删除吗？\n\n") + c.target + "\n\n此操作不可恢复！");
+    EXPECT_EQ(deleted, std::vector<std::string>{c.target});
+  }
   EXPECT_TRUE(warnings.empty());
+}
+
+// The field is looked at only where trimming took something off its end, and then once.
+TEST_F(AppTest, OnlyATrimmedEndIsLookedUp) {
+  build();
+  set_field(" C:\\ws\\a.txt");
+  press_delete();
+  EXPECT_EQ(looked_up, std::vector<std::string>{});
+  set_field("C:\\ws\\a.txt\u3000");
+  press_delete();
+  EXPECT_EQ(looked_up, std::vector<std::string>{"C:\\ws\\a.txt\u3000"});
+  EXPECT_EQ(deleted, (std::vector<std::string>{"C:\\ws\\a.txt", "C:\\ws\\a.txt"}));
 }
 
 TEST_F(AppTest, AnsweringNoChangesNothing) {

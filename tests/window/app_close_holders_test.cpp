@@ -67,9 +67,9 @@ class AppCloseHoldersTest : public AppTest {
   std::string colour() { return tk({app->result_text, "tag", "cget", "all", "-foreground"}); }
   // The window is served while the holders are waited for: the test's own loop, on the Tk
   // thread, sees the wait, the button disabled and naming it.
-  void press_with(std::vector<bool> replies) {
+  void press_with(std::vector<bool> replies, const std::string& typed = kTyped) {
     answers.assign(replies.begin(), replies.end());
-    set_field(kTyped);
+    set_field(typed);
     start_delete();
     wait_for_deletion_end([this] {
       if (!waiting || served || delete_button_text() != "正在等待程序关闭…") return;
@@ -183,6 +183,22 @@ TEST_F(AppCloseHoldersTest, YesAsksWaitsAndTheDeletionRunsAgain) {
   EXPECT_EQ(restart_question.message, std::string("现在无法删除:\n\n") + kTyped +
                                           "\n\n正在使用它的程序:\nnotepad.exe（进程 8）\n\n"
                                           "是否在下次重启电脑时删除它？");
+}
+
+// A name that ends in U+3000, beside the same name without it: the confirmation, the close
+// question and the restart question all show the one entry the field names, and both
+// deletions get it.
+TEST_F(AppCloseHoldersTest, EveryQuestionShowsTheConfirmedTarget) {
+  const std::string target = "T:\\work\\资料\u3000";
+  build_asking();
+  askable_pids = {8};
+  entries = {target, "T:\\work\\资料"};
+  outcomes = {survived({{"notepad.exe", 8}}), survived({{"notepad.exe", 8}})};
+  press_with({true, true, false}, target);
+  ASSERT_EQ(titles(), (std::vector<std::string>{"确认删除", kCloseTitle, "重启时删除"}));
+  for (const Box& box : questions)
+    EXPECT_NE(box.message.find("\n\n" + target + "\n\n"), std::string::npos) << box.message;
+  EXPECT_EQ(deleted, (std::vector<std::string>{target, target}));
 }
 
 TEST_F(AppCloseHoldersTest, NoAsksNoOneAndTheRestartQuestionFollows) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "deletion/deletion_target.h"
 #include "window/dnd_probe.h"
 
 namespace valmoro::test {
@@ -56,6 +57,27 @@ void AppTest::build(bool admin) {
 }
 
 void AppTest::build_with(Deleter deleter, bool admin) {
+  build_app(
+      [this](std::string_view text) {
+        return deletion_target(text, PathSyntax::kWindows, [this](const std::string& path) {
+          looked_up.push_back(path);
+          return entries.count(path) > 0;
+        });
+      },
+      std::move(deleter), admin);
+}
+
+void AppTest::build_on(const DeletionPlatform& platform, bool admin) {
+  build_app([platform](std::string_view text) { return deletion_target(text, platform); },
+            [platform](std::string_view target, const StepReport& report) {
+              DeletionPlatform told = platform;
+              told.report_step = report;
+              return delete_target(std::string(target), told);
+            },
+            admin);
+}
+
+void AppTest::build_app(TargetOf target_of, Deleter deleter, bool admin) {
   AppDialogs dialogs;
   dialogs.show_warning = [this](const std::string& title, const std::string& message) {
     warnings.push_back({title, message});
@@ -77,8 +99,8 @@ void AppTest::build_with(Deleter deleter, bool admin) {
   };
   // Drops as far as this process's probe has decided: only the drop tests probe first.
   app = std::make_unique<App>(
-      root, HAS_DND, std::move(dialogs), std::move(deleter), [admin] { return admin; }, restart,
-      close);
+      root, HAS_DND, std::move(dialogs), std::move(target_of), std::move(deleter),
+      [admin] { return admin; }, restart, close);
   tk({"update"});
 }
 

@@ -8,9 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "deletion/force_delete.h"
 #include "tk/tk_root.h"
 #include "window/app.h"
 
@@ -24,8 +26,13 @@ class AppTest : public ::testing::Test {
     std::string message;
   };
 
+  // The scripted deleter below; the target comes from the real deletion_target on the
+  // scripted `entries`, under Windows syntax.
   void build(bool admin = true);
   void build_with(Deleter deleter, bool admin = true);
+  // The target and the deletion as main gives them (deletion_target, delete_target), on
+  // `platform`, which is told each step.
+  void build_on(const DeletionPlatform& platform, bool admin = true);
   std::string tk(std::initializer_list<TclObj> words) { return root.call(words).str(); }
   std::string field() { return root.get_var(app->entry_var); }
   void set_field(const std::string& text) { root.set_var(app->entry_var, text); }
@@ -69,11 +76,15 @@ class AppTest : public ::testing::Test {
   std::optional<std::string> file_choice;
   std::optional<std::string> folder_choice;
 
+  std::set<std::string> entries;       // where the scripted lookup finds an entry
+  std::vector<std::string> looked_up;  // what it was asked, in the form the queries get
   std::vector<std::string> deleted;    // every path the scripted deleter was given
   std::deque<DeleteOutcome> outcomes;  // taken first, one per deletion; next_outcome after
   DeleteOutcome next_outcome{true, "删除成功！"};
   RestartDeletion restart;  // what build() gives the App; left empty, nothing is offered
   HolderClose close;        // likewise: left empty, no holder is asked to close
+
+  void build_app(TargetOf target_of, Deleter deleter, bool admin);
 
   // Last, so that it goes first: a deletion still running when a test ends is served to its
   // end while the answers above still stand.

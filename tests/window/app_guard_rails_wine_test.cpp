@@ -32,8 +32,7 @@ class AppGuardRailsWine : public AppTest {
     make_file(fs::path(L"T:\\keep.txt"));
     make_folder_with_file(fs::path(L"T:\\keep_dir"));
     make_file(fs::path(L"T:\\sibling.bin"));
-    build_with(
-        [](std::string_view path, const StepReport& report) { return force_delete(path, report); });
+    build_on(native_platform());
   }
   ~AppGuardRailsWine() override {
     for (const wchar_t* path : {L"T:\\keep.txt", L"T:\\sibling.bin", L"T:\\keep_dir\\inner.txt"})

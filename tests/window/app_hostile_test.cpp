@@ -18,8 +18,7 @@ namespace {
 class AppHostileTest : public AppTest {
  protected:
   void SetUp() override {
-    build_with(
-        [](std::string_view path, const StepReport& report) { return force_delete(path, report); });
+    build_on(native_platform());
     make_file(fakes.work() / "sibling.txt");
     make_folder_with_file(fakes.work() / "sibling_dir");
     // Lies outside the sandbox: a tool that followed a link into it is refused and recorded.

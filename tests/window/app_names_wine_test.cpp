@@ -64,9 +64,7 @@ class AppNamesWine : public AppTest, public ::testing::WithParamInterface<Window
 TEST_P(AppNamesWine, ExactlyTheTypedNameGoes) {
   const WindowCase& c = GetParam();
   const HostileName& row = row_named(c.row);
-  build_with([platform = folder_.platform()](std::string_view path, const StepReport&) {
-    return force_delete(path, platform);
-  });
+  build_on(folder_.platform());
   const std::string work = folder_.path() + "\\case";
   const std::string target = work + "\\" + row.name;
   make_file(fs::path(to_wide(work + "\\sibling.txt")));
@@ -85,12 +83,14 @@ TEST_P(AppNamesWine, ExactlyTheTypedNameGoes) {
   const Snapshot before = take_snapshot(fs::path(to_wide(work)), fs::path(to_wide(target)));
   ScopedVariable root("VALMORO_FAKE_ROOT", work);
 
-  const std::string typed = type_name(row.typed, target, row.name).typed;
-  set_field(typed);
+  const TypedName name = type_name(row.typed, target, row.name);
+  set_field(name.typed);
   press_delete();
 
   ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0].message, "确定要强制删除吗？\n\n" + typed + "\n\n此操作不可恢复！");
+  // The target itself, without the quotes it was typed in.
+  EXPECT_EQ(questions[0].message,
+            "确定要强制删除吗？\n\n" + name.expected + "\n\n此操作不可恢复！");
   EXPECT_EQ(result(), "删除成功！");
   EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "green");
   EXPECT_FALSE(exists_exactly(target)) << "the target is still there";

@@ -25,10 +25,7 @@ namespace fs = std::filesystem;
 
 class AppProgressTest : public AppTest {
  protected:
-  void SetUp() override {
-    build_with(
-        [](std::string_view path, const StepReport& report) { return force_delete(path, report); });
-  }
+  void SetUp() override { build_on(native_platform()); }
 
   // `files` files spread over ten folders.
   fs::path make_tree(const std::string& name, int files) {

@@ -8,6 +8,7 @@
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
 #include "in_use/restart_deletion.h"
+#include "sandbox_snapshot.h"
 
 namespace valmoro::test {
 namespace {
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 
 class AppRealDeletionTest : public AppTest {
  protected:
-  void SetUp() override {
-    build_with(
-        [](std::string_view path, const StepReport& report) { return force_delete(path, report); });
-  }
+  void SetUp() override { build_on(native_platform()); }
   FakeTools fakes;
 };
 
@@ -56,6 +54,46 @@ TEST_F(AppRealDeletionTest, TclSyntaxInANameIsDeletedAsText) {
   EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
 }
 
+// A name made of, or ending in, characters that trimming removes is that entry and no other:
+// typed, confirmed and deleted as itself, or not found, while the folder and its other
+// entries stay.
+TEST_F(AppRealDeletionTest, TrimmingNeverNamesAnotherEntry) {
+  struct Case {
+    const char* name;   // made in ws; nothing where empty
+    const char* typed;  // after ws/
+    bool found;
+  };
+  const Case cases[] = {
+      {"\u3000", "\u3000", true},
+      {"\u1680", "\u1680", true},
+      {" ", " ", true},
+      {"资料\u3000", "资料\u3000", true},
+      {"x\u2029", "x\u2029", true},
+      {"", " ", false},
+      {"", "\u3000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const fs::path ws = fakes.work() / "ws";
+    for (const char* sibling : {"相册.jpg", "报告.docx", "资料", "x"}) make_file(ws / sibling);
+    const fs::path target = *c.name ? ws / c.name : fs::path();
+    if (!target.empty()) make_file(target);
+    const Snapshot others = take_snapshot(fakes.work(), target);
+    const std::string typed = ws.string() + "/" + c.typed;
+
+    set_field(typed);
+    press_delete();
+
+    ASSERT_FALSE(questions.empty());
+    EXPECT_EQ(questions.back().message, "确定要强制删除吗？\n\n" + typed + "\n\n此操作不可恢复！");
+    EXPECT_EQ(result(), c.found ? "删除成功！" : "找不到目标:\n" + typed);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ws / c.typed)));
+    EXPECT_EQ(differences(others, take_snapshot(fakes.work(), target)), std::vector<std::string>{});
+    fs::remove_all(ws);
+  }
+  EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
+}
+
 // The workbench has no deletion at the next restart: with the platform's own, a target that
 // survives every attempt is reported in red and nothing more is asked.
 class AppWorkbenchRestartTest : public AppTest {
@@ -65,8 +103,7 @@ class AppWorkbenchRestartTest : public AppTest {
 
 TEST_F(AppWorkbenchRestartTest, ASurvivingTargetIsNotOfferedForTheNextRestartHere) {
   restart = native_restart_deletion();
-  build_with(
-      [](std::string_view path, const StepReport& report) { return force_delete(path, report); });
+  build_on(native_platform());
   fakes.plan_every_tool(FakePlan::idle());
   const fs::path target = fakes.work() / "locked.txt";
   std::ofstream(target) << "x";

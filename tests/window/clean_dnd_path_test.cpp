@@ -49,6 +49,17 @@ const Case kCases[] = {
     {"{C:/\U0001F600 x.txt}", "C:/\U0001F600 x.txt"},
     // Not trimmed: the zero-width space and the byte-order mark belong to the path.
     {"\u200bC:/a\ufeff", "\u200bC:/a\ufeff"},
+    // Tcl's writer leaves the non-ASCII blanks bare, so at the end of data that is its own
+    // writing they end the name: never the folder above it.
+    {"C:/ws/\u3000", "C:/ws/\u3000"},
+    {"/tmp/ws/\u1680", "/tmp/ws/\u1680"},
+    {"C:/ws/资料\u3000", "C:/ws/资料\u3000"},
+    {"C:/ws/x\u2029", "C:/ws/x\u2029"},
+    {"\u3000C:/ws/\u3000", "C:/ws/\u3000"},
+    {"C:/ws/a\u3000 {C:/b c}", "C:/ws/a\u3000"},
+    {"{C:/ws/ }", "C:/ws/ "},
+    // Data that is not Tcl's writing (a line feed after it) is trimmed whole, as before.
+    {"C:/ws/a.txt\u3000\n", "C:/ws/a.txt"},
 
     // Other well-formed lists: their first item under Tcl's list rules, never a shorter path.
     {"{C:/Data/Projects {old}}", "C:/Data/Projects {old}"},

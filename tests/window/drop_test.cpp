@@ -77,6 +77,10 @@ TEST_F(DropOntoWindow, NamesLandAsTextAndRunNothing) {
       // File managers send names as UTF-8, percent-encoded: every character must come back.
       {{"/tmp/删除 我/文件\u3000.txt"}, "/tmp/删除 我/文件\u3000.txt"},
       {{"/tmp/\U0001F600 é.txt"}, "/tmp/\U0001F600 é.txt"},
+      // A name made of, or ending in, a blank that trimming removes: the name, not its folder.
+      {{"/tmp/ws/\u3000"}, "/tmp/ws/\u3000"},
+      {{"/tmp/ws/资料\u3000"}, "/tmp/ws/资料\u3000"},
+      {{"/tmp/ws/ "}, "/tmp/ws/ "},
       // Several files: the first one, when it stands bare and the next is braced.
       {{"/tmp/a.txt", "/tmp/My Files/b.txt"}, "/tmp/a.txt"},
       // Names that tkdnd writes braced around a " {", or with escapes: the name whole.

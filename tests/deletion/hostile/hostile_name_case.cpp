@@ -35,6 +35,8 @@ TypedName type_name(Typed how, const std::string& target, const std::string& rel
       return {relative, relative, true};
     case Typed::kInQuotesRelative:
       return {'"' + relative + '"', relative, true};
+    case Typed::kWithStrayBlank:
+      return {target + ' ', target, false};
   }
   return {};
 }
@@ -45,9 +47,9 @@ void record_case(const HostileName& row, bool folder, const std::vector<std::str
     if (!decoy_list.empty()) decoy_list += '\t';
     decoy_list += d;
   }
-  static constexpr const char* kTypedAs[] = {"absolute", "absolute, in double quotes",
-                                             "relative: refused, nothing changes",
-                                             "relative, in double quotes: refused"};
+  static constexpr const char* kTypedAs[] = {
+      "absolute", "absolute, in double quotes", "relative: refused, nothing changes",
+      "relative, in double quotes: refused", "absolute, a stray blank after it"};
   ::testing::Test::RecordProperty("row", row.label);
   ::testing::Test::RecordProperty("target_name", row.name);
   ::testing::Test::RecordProperty("as", folder ? "folder" : "file");

@@ -2,6 +2,7 @@
 // The hostile names, shared by the native run (emulated tools) and the Wine run (Wine's own
 // cmd). Each suite decides for itself which rows its platform can hold.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ enum class Typed {
   kInQuotes,          // "<sandbox>/p/<name>", ASCII double quotes around it
   kRelative,          // <name>, from p as the current folder: refused, nothing changes
   kInQuotesRelative,  // "<name>", from p: refused as well
+  kWithStrayBlank,    // <sandbox>/p/<name> and a blank after it, which names nothing
 };
 
 // A path that depends on the current folder never reaches a tool.
@@ -106,6 +108,31 @@ const HostileName kNames[] = {
      "\u201cquoted\u201d",
      {"quoted"},
      Typed::kRelative},
+    // Names made of, or ending in, characters that trimming removes: the text names that exact
+    // entry, never the folder above it nor the name without them.
+    {"ideographic_space_only", "only U+3000 (ideographic space)", "\u3000", {}},
+    {"ogham_space_only", "only U+1680 (ogham space mark)", "\u1680", {}},
+    {"blank_only", "only one blank", " ", {}},
+    {"ideographic_space_at_end", "U+3000 at the end", "资料\u3000", {"资料"}},
+    {"paragraph_separator_at_end", "U+2029 at the end", "x\u2029", {"x"}},
+    {"blank_at_end", "a blank at the end, typed without quotes", "end ", {"end"}},
+    {"stray_blank", "a stray blank typed after the path", "报告.docx", {}, Typed::kWithStrayBlank},
+};
+
+// A last component made only of trimmed characters, below a folder that exists, where no entry
+// of that name exists: nothing is found, and the folder above stays.
+struct NothingNamed {
+  const char* id;
+  const char* label;
+  std::string last;  // the last component, after <sandbox>/p/
+};
+
+inline void PrintTo(const NothingNamed& n, std::ostream* os) { *os << n.label; }
+
+const NothingNamed kNothingNamed[] = {
+    {"blank", "one blank", " "},
+    {"ideographic_space", "U+3000", "\u3000"},
+    {"mixed_blanks", "a blank, U+1680, U+2029 and a blank", " \u1680\u2029 "},
 };
 
 }  // namespace valmoro::test

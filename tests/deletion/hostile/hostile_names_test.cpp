@@ -107,5 +107,33 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileNames, ::testing::ValuesIn(all_cases()), case_name);
 
+class HostileNothingNamed : public ::testing::TestWithParam<NothingNamed> {};
+
+// The folder above such a name is never what it means: nothing is found, and no tool runs.
+TEST_P(HostileNothingNamed, IsNotFoundAndNothingIsTouched) {
+  const NothingNamed& n = GetParam();
+  RecordProperty("row", n.label);
+  RecordProperty("target_name", n.last);
+  FakeTools fakes;
+  const fs::path work = fakes.work();
+  const fs::path parent = work / "p";
+  lay_out_victims(work, parent);
+  const Snapshot before = take_snapshot(work);
+
+  const std::string typed = parent.string() + "/" + n.last;
+  const DeleteOutcome outcome = force_delete(typed);
+
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.msg, "找不到目标:\n" + typed);
+  EXPECT_EQ(differences(before, take_snapshot(work)), std::vector<std::string>{});
+  EXPECT_EQ(fakes.calls(), std::vector<std::string>{});
+  EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileNothingNamed, ::testing::ValuesIn(kNothingNamed),
+                         [](const ::testing::TestParamInfo<NothingNamed>& info) {
+                           return std::string(info.param.id);
+                         });
+
 }  // namespace
 }  // namespace valmoro::test

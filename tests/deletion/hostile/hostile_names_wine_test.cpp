@@ -45,6 +45,8 @@ const LeftOut kNotOnWindows[] = {
 // happens, or it acts on the decoy beside them or on a device.
 const char* const kRewrittenByWin32[] = {
     "blank_inside_closing_quote",
+    "blank_only",
+    "blank_at_end",
     "trailing_dot",
     "trailing_dots",
     "trailing_blank_and_dot",
@@ -284,6 +286,47 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileNamesWine, ::testing::ValuesIn(windows_cases()), case_name);
+
+class HostileNothingNamedWine : public ::testing::TestWithParam<NothingNamed> {
+ protected:
+  HostileNothingNamedWine() : folder_("nothing-named") {
+    for (const char* tool : {"takeown", "icacls", "powershell"})
+      ConfinedFolder::install_fake(folder_.bin(), tool);
+  }
+  ~HostileNothingNamedWine() override { remove_tree(wide_path(work())); }
+
+  std::string work() const { return folder_.path() + "\\case"; }
+
+  ConfinedFolder folder_;
+};
+
+// Win32 strips a trailing blank, and trimming every one of these characters: neither may turn
+// the name into the folder above it. Nothing is found, no tool runs, the folder keeps all.
+TEST_P(HostileNothingNamedWine, IsNotFoundAndNothingIsTouched) {
+  const NothingNamed& n = GetParam();
+  RecordProperty("run", "wine");
+  RecordProperty("row", n.label);
+  RecordProperty("target_name", n.last);
+  const std::string work = this->work();
+  const std::string parent = work + "\\p";
+  lay_out_victims(wide_path(work), wide_path(parent));
+  const Snapshot before = take_snapshot(wide_path(work));
+  ScopedVariable root("VALMORO_FAKE_ROOT", work);
+
+  const std::string typed = parent + "\\" + n.last;
+  const DeleteOutcome outcome = force_delete(typed, folder_.platform());
+
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.msg, "找不到目标:\n" + typed);
+  EXPECT_EQ(differences(before, take_snapshot(wide_path(work))), std::vector<std::string>{});
+  EXPECT_EQ(ConfinedFolder::calls_in(folder_.bin()), "");
+  EXPECT_TRUE(exists(parent));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileNothingNamedWine, ::testing::ValuesIn(kNothingNamed),
+                         [](const ::testing::TestParamInfo<NothingNamed>& info) {
+                           return std::string(info.param.id);
+                         });
 
 // The rows the Windows run leaves out, named in the report with the reason; and every mark,
 // left out or Wine difference, names a row of the table (a misspelt one would mark nothing).
