@@ -26,8 +26,8 @@ class AppTest : public ::testing::Test {
     std::string message;
   };
 
-  // The scripted deleter below; the target comes from the real deletion_target on the
-  // scripted `entries`, under Windows syntax.
+  // With the scripted deleter below, or the one given; either way the target comes from the
+  // real deletion_target on the scripted `entries`, under Windows syntax.
   void build(bool admin = true);
   void build_with(Deleter deleter, bool admin = true);
   // The target and the deletion as main gives them (deletion_target, delete_target), on
