@@ -131,13 +131,41 @@ std::vector<std::string_view> resolved_components(std::string_view rest, PathSyn
   return parts;
 }
 
-// What Win32 would read as another name: it strips trailing dots and blanks, maps device names
-// to devices, and refuses a plain path beyond MAX_PATH.
+// A name Win32 would read as another: it strips trailing dots and blanks, and maps device
+// names to devices.
+bool win32_rewrites_name(std::string_view name) {
+  return name.back() == '.' || name.back() == ' ' || is_reserved_device_name(name);
+}
+
+// ... and it refuses a plain path beyond MAX_PATH.
 bool win32_would_rewrite(std::string_view path, const std::vector<std::string_view>& parts) {
   for (const std::string_view part : parts) {
-    if (part.back() == '.' || part.back() == ' ' || is_reserved_device_name(part)) return true;
+    if (win32_rewrites_name(part)) return true;
   }
-  return utf8_to_utf16(path).size() > kPlainFormLimit;
+  return utf16_length(path) > kPlainFormLimit;
+}
+
+// The stem of a wide name as UTF-8, for the device-name test: what stands before the first dot
+// or stream colon, blanks at its end removed. Nothing where no device name could be: a stem
+// longer than the longest one, or a character none of them holds (all are ASCII but for the
+// superscript digits).
+std::optional<std::string> device_stem(std::wstring_view name) {
+  std::wstring_view stem = name.substr(0, name.find_first_of(L".:"));
+  while (!stem.empty() && stem.back() == L' ') stem.remove_suffix(1);
+  constexpr std::size_t kLongestDeviceName = 7;  // CONOUT$
+  if (stem.size() > kLongestDeviceName) return std::nullopt;
+  std::string utf8;
+  for (const wchar_t c : stem) {
+    if (c > 0 && c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c == 0xB9 || c == 0xB2 || c == 0xB3) {
+      utf8 += '\xC2';
+      utf8 += static_cast<char>(c);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return utf8;
 }
 
 // The non-empty components, as the text has them (no . or .. resolved).
@@ -165,6 +193,27 @@ bool is_windows_root(std::string_view stem) {
     root_parts = parts.size() > 1 && equals_ignoring_case(parts[1], "UNC") ? 4 : 2;
   }
   return parts.size() <= root_parts;
+}
+
+// The extended form of a path below a drive or UNC root; nothing for any other path, and
+// nothing where `wanted`, given the resolved components, says no.
+template <class Wanted>
+std::optional<std::string> extended_form_if(std::string_view path, PathSyntax syntax,
+                                            Wanted wanted) {
+  if (syntax != PathSyntax::kWindows) return std::nullopt;
+  const WindowsPath parsed = read_windows(path);
+  if (parsed.extended || (parsed.root != Root::kDrive && parsed.root != Root::kUnc))
+    return std::nullopt;
+  const std::vector<std::string_view> parts = resolved_components(parsed.rest, syntax);
+  if (parts.empty() || !wanted(parts)) return std::nullopt;
+  std::string form = parsed.root == Root::kDrive ? "\\\\?\\" + std::string(parsed.drive)
+                                                 : "\\\\?\\UNC\\" + std::string(parsed.server) +
+                                                       "\\" + std::string(parsed.share);
+  for (const std::string_view part : parts) {
+    form += '\\';
+    form += part;
+  }
+  return form;
 }
 
 }  // namespace
@@ -205,20 +254,28 @@ PathPlace classify_path(std::string_view path, PathSyntax syntax) {
 }
 
 std::string path_for_system(std::string_view path, PathSyntax syntax) {
-  if (syntax != PathSyntax::kWindows) return std::string(path);
-  const WindowsPath parsed = read_windows(path);
-  if (parsed.extended || (parsed.root != Root::kDrive && parsed.root != Root::kUnc))
-    return std::string(path);
-  const std::vector<std::string_view> parts = resolved_components(parsed.rest, syntax);
-  if (parts.empty() || !win32_would_rewrite(path, parts)) return std::string(path);
-  std::string form = parsed.root == Root::kDrive ? "\\\\?\\" + std::string(parsed.drive)
-                                                 : "\\\\?\\UNC\\" + std::string(parsed.server) +
-                                                       "\\" + std::string(parsed.share);
-  for (const std::string_view part : parts) {
-    form += '\\';
-    form += part;
-  }
-  return form;
+  return extended_form_if(path, syntax,
+                          [path](const std::vector<std::string_view>& parts) {
+                            return win32_would_rewrite(path, parts);
+                          })
+      .value_or(std::string(path));
+}
+
+std::string extended_path_form(std::string_view path, PathSyntax syntax) {
+  return extended_form_if(path, syntax, [](const std::vector<std::string_view>&) { return true; })
+      .value_or(std::string(path));
+}
+
+bool plain_form_misses(std::string_view name, std::size_t path_units) {
+  return path_units > kPlainFormLimit || (!name.empty() && win32_rewrites_name(name));
+}
+
+bool plain_form_misses(std::wstring_view name, std::size_t path_units) {
+  if (path_units > kPlainFormLimit) return true;
+  if (name.empty()) return false;
+  if (name.back() == L'.' || name.back() == L' ') return true;
+  const std::optional<std::string> stem = device_stem(name);
+  return stem && is_reserved_device_name(*stem);
 }
 
 std::optional<std::string> name_before_trailing_separators(std::string_view path,

@@ -92,13 +92,14 @@ void ConfinedFolder::add_probe() const {
 }
 
 ToolResult ConfinedFolder::run(const ToolCommand& command) const {
-  return run_tool_from(bin(), command);
+  return run_tool_from(bin(), command, path_);
 }
 
 DeletionPlatform ConfinedFolder::platform() const {
   DeletionPlatform platform = native_platform();
-  platform.run_tool = [tools = bin()](const ToolCommand& command, const OutputChunk& on_output) {
-    return run_tool_from(tools, command, on_output);
+  platform.run_tool = [tools = bin()](const ToolCommand& command, const std::string& folder,
+                                      const OutputChunk& on_output) {
+    return run_tool_from(tools, command, folder, on_output);
   };
   // The lookup goes through the handles of every process in the prefix, those of the tests
   // running beside this one too; under Wine those tests were seen to hang while it ran. Only
@@ -113,6 +114,10 @@ std::string ConfinedFolder::calls_in(const std::string& folder) {
 
 std::string ConfinedFolder::command_lines_in(const std::string& folder) {
   return read_file(folder + "\\command_lines.log");
+}
+
+std::string ConfinedFolder::current_folders_in(const std::string& folder) {
+  return read_file(folder + "\\current_folders.log");
 }
 
 void ConfinedFolder::enter() const { SetCurrentDirectoryW(to_wide(path_).c_str()); }

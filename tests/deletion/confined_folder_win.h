@@ -33,14 +33,17 @@ class ConfinedFolder {
   static void install_fake(const std::string& folder, std::string_view tool);
   // The runner tests' probe under its own name in bin\.
   void add_probe() const;
-  // The Win32 runner with its tools from bin\.
+  // The Win32 runner with its tools from bin\, started in this folder.
   ToolResult run(const ToolCommand& command) const;
-  // The platform's own queries, and the runner with its tools from bin\; no holder lookup.
+  // The platform's own queries and tools' folder, and the runner with its tools from bin\;
+  // no holder lookup.
   DeletionPlatform platform() const;
   // What the fakes in the tool folder `folder` read: "<tool>\t<path>" lines; empty if none ran.
   static std::string calls_in(const std::string& folder);
   // The fakes' whole command lines, one a line; empty if none ran.
   static std::string command_lines_in(const std::string& folder);
+  // The folder each fake was started in, one a line; empty if none ran.
+  static std::string current_folders_in(const std::string& folder);
 
   // Runs from this folder until destroyed.
   void enter() const;
