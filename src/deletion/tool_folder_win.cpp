@@ -11,14 +11,10 @@
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
 #include "deletion/tool_folder.h"
+#include "deletion/tool_folder_win.h"
 
 namespace valmoro {
 namespace {
-
-// Administrators and SYSTEM alone, with full control; P protects the list, so nothing of the
-// Temp folder's (where every user may add entries) is inherited. OI and CI pass the same two
-// entries on to anything a tool makes inside.
-constexpr const wchar_t* kAdministratorsAndSystem = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
 
 // Any user may make entries in the Temp folder, so the name must not be guessable beforehand.
 bool random_name(std::wstring& name) {
@@ -49,8 +45,8 @@ ToolFolder make_tool_folder() {
   temp += L"Temp\\";
 
   LocalMemory descriptor;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-          kAdministratorsAndSystem, SDDL_REVISION_1, &descriptor.pointer, nullptr))
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kToolFolderDacl, SDDL_REVISION_1,
+                                                            &descriptor.pointer, nullptr))
     return {"", system_message(GetLastError())};
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.pointer, FALSE};
   // A name already taken is never used: CreateDirectoryW makes a new folder or fails.
