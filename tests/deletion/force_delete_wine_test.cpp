@@ -13,6 +13,7 @@
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
 #include "deletion/force_delete.h"
+#include "sandbox_snapshot.h"
 
 namespace valmoro {
 namespace {
@@ -100,6 +101,8 @@ TEST_F(ForceDeleteWine, AFolderHoldingNamesWin32RewritesGoesAtTheFirstCommand) {
   EXPECT_EQ(test::read_file(beside), "stays");
   EXPECT_EQ(calls(), "takeown /F " + extended + " /R /A /D Y\n");
   EXPECT_EQ(commands, std::vector<std::string>{"/d /e:on /v:off /c rd /s /q \"" + extended + "\""});
+  // The library's remove_all cannot take these names; a folder that stayed goes here.
+  test::remove_tree(std::filesystem::path(to_wide(dir)));
 }
 
 TEST_F(ForceDeleteWine, ReportsATargetThatIsNotThere) {
