@@ -1,6 +1,8 @@
 #include "deletion/path_form.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -145,27 +147,57 @@ bool win32_would_rewrite(std::string_view path, const std::vector<std::string_vi
   return utf16_length(path) > kPlainFormLimit;
 }
 
-// The stem of a wide name as UTF-8, for the device-name test: what stands before the first dot
-// or stream colon, blanks at its end removed. Nothing where no device name could be: a stem
-// longer than the longest one, or a character none of them holds (all are ASCII but for the
-// superscript digits).
-std::optional<std::string> device_stem(std::wstring_view name) {
-  std::wstring_view stem = name.substr(0, name.find_first_of(L".:"));
-  while (!stem.empty() && stem.back() == L' ') stem.remove_suffix(1);
-  constexpr std::size_t kLongestDeviceName = 7;  // CONOUT$
-  if (stem.size() > kLongestDeviceName) return std::nullopt;
-  std::string utf8;
-  for (const wchar_t c : stem) {
+// The device names, and the two that take a number after them.
+constexpr std::array<std::string_view, 7> kDeviceNames = {"CON",    "PRN",     "AUX",   "NUL",
+                                                          "CONIN$", "CONOUT$", "CLOCK$"};
+constexpr std::array<std::string_view, 2> kNumberedDevices = {"COM", "LPT"};
+
+// The shortest and the longest device name, in UTF-16 units and in UTF-8 bytes alike: NUL and
+// CONOUT$ (COM¹ takes five bytes).
+constexpr std::size_t kShortestDeviceName = 3;
+constexpr std::size_t kLongestDeviceName = 7;
+
+// The letters device names begin with, one bit each from A: the walk asks of every name it
+// lists, and most names are settled by their first letter.
+constexpr std::uint32_t device_initials() {
+  std::uint32_t letters = 0;
+  for (const std::string_view name : kDeviceNames) letters |= 1u << (name[0] - 'A');
+  for (const std::string_view name : kNumberedDevices) letters |= 1u << (name[0] - 'A');
+  return letters;
+}
+constexpr std::uint32_t kDeviceInitials = device_initials();
+
+// Whether a character, in any case, begins some device name.
+template <class Char>
+constexpr bool may_begin_device_name(Char c) {
+  const int upper = c >= 'a' && c <= 'z' ? c - 32 : c;
+  return upper >= 'A' && upper <= 'Z' && (kDeviceInitials >> (upper - 'A') & 1u) != 0;
+}
+
+// is_reserved_device_name for a wide name, on its stem (what stands before the first dot or
+// stream colon, blanks at its end removed) as UTF-8. A stem of another length, or with a
+// character no device name holds (all are ASCII but for the superscript digits), is none. The
+// walk asks this of every name it lists, so nothing is allocated.
+bool is_wide_device_name(std::wstring_view name) {
+  if (name.empty() || !may_begin_device_name(name[0])) return false;
+  std::size_t end = 0;
+  while (end < name.size() && name[end] != L'.' && name[end] != L':') ++end;
+  while (end > 0 && name[end - 1] == L' ') --end;
+  if (end < kShortestDeviceName || end > kLongestDeviceName) return false;
+  char utf8[2 * kLongestDeviceName];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    const wchar_t c = name[i];
     if (c > 0 && c < 0x80) {
-      utf8 += static_cast<char>(c);
+      utf8[n++] = static_cast<char>(c);
     } else if (c == 0xB9 || c == 0xB2 || c == 0xB3) {
-      utf8 += '\xC2';
-      utf8 += static_cast<char>(c);
+      utf8[n++] = '\xC2';
+      utf8[n++] = static_cast<char>(c);
     } else {
-      return std::nullopt;
+      return false;
     }
   }
-  return utf8;
+  return is_reserved_device_name(std::string_view(utf8, n));
 }
 
 // The non-empty components, as the text has them (no . or .. resolved).
@@ -219,15 +251,17 @@ std::optional<std::string> extended_form_if(std::string_view path, PathSyntax sy
 }  // namespace
 
 bool is_reserved_device_name(std::string_view component) {
+  if (component.empty() || !may_begin_device_name(component[0])) return false;
   // Win32 compares what stands before the first dot (or stream colon), trailing blanks removed.
   std::string_view base = component.substr(0, component.find_first_of(".:"));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  static constexpr std::array<std::string_view, 7> kNames = {"CON",    "PRN",     "AUX",   "NUL",
-                                                             "CONIN$", "CONOUT$", "CLOCK$"};
-  for (const std::string_view name : kNames)
+  if (base.size() < kShortestDeviceName || base.size() > kLongestDeviceName) return false;
+  for (const std::string_view name : kDeviceNames)
     if (equals_ignoring_case(base, name)) return true;
-  if (base.size() < 4 ||
-      !(starts_with_ignoring_case(base, "COM") || starts_with_ignoring_case(base, "LPT")))
+  const auto numbered = [base](std::string_view name) {
+    return starts_with_ignoring_case(base, name);
+  };
+  if (base.size() < 4 || std::none_of(kNumberedDevices.begin(), kNumberedDevices.end(), numbered))
     return false;
   const std::string_view number = base.substr(3);
   return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\u00B9" ||
@@ -274,8 +308,7 @@ bool plain_form_misses(std::wstring_view name, std::size_t path_units) {
   if (path_units > kPlainFormLimit) return true;
   if (name.empty()) return false;
   if (name.back() == L'.' || name.back() == L' ') return true;
-  const std::optional<std::string> stem = device_stem(name);
-  return stem && is_reserved_device_name(*stem);
+  return is_wide_device_name(name);
 }
 
 std::optional<std::string> name_before_trailing_separators(std::string_view path,
