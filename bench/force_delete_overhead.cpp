@@ -43,6 +43,7 @@ class FakeToolFolder {
   ~FakeToolFolder() { fs::remove_all(folder_); }
 
   const std::string& target() const { return target_; }
+  std::string folder() const { return folder_.string(); }
 
  private:
   fs::path folder_;
@@ -101,7 +102,7 @@ BENCHMARK(BM_six_tools_bare_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_run_tool_noop(benchmark::State& state) {
   const valmoro::ToolCommand command{"icacls", valmoro::ToolArgs{fakes->target()}, {}};
   for (auto _ : state) {
-    valmoro::ToolResult result = valmoro::run_tool(command);
+    valmoro::ToolResult result = valmoro::run_tool(command, fakes->folder());
     benchmark::DoNotOptimize(result);
   }
 }

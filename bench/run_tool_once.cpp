@@ -2,6 +2,7 @@
 // that the text arrived whole, so a fast but lossy runner cannot look good.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "bench_paths.h"
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
   valmoro::bench::put_own_folder_first_on_path();
   const std::size_t written = std::strtoull(argv[1], nullptr, 10);
   const valmoro::ToolResult result =
-      valmoro::run_tool({"bench_output_writer", valmoro::ToolArgs{argv[1]}, {}});
+      valmoro::run_tool({"bench_output_writer", valmoro::ToolArgs{argv[1]}, {}},
+                        std::filesystem::temp_directory_path().string());
   const std::size_t got = result.out.size() + result.err.size();
   const std::size_t expected = valmoro::bench::decoded_size(written);
   const bool both_streams = written <= valmoro::bench::kChunkBytes || !result.err.empty();

@@ -8,7 +8,8 @@
 #                                             the programs started after it
 #
 # VALMORO_WINE_DLL_OVERRIDES adds to Wine's DLL overrides; WINEPATH (Wine's own) goes ahead of
-# the search path of the first Windows process.
+# the search path of the first Windows process. VALMORO_WINE_CWD (a folder below <root>/t) is
+# the current folder the program starts in; T:\ when unset.
 #
 # VALMORO_WINE_SCREEN (e.g. 2560x1600) sets the size of the private display when it starts.
 #
@@ -256,7 +257,15 @@ run() {
   esac
   export DISPLAY
   DISPLAY=${shown_display:-$(cat "$root/display")}
-  cd "$drive_t"
+  local start_in=$drive_t
+  if [ -n "${VALMORO_WINE_CWD:-}" ]; then
+    start_in=$(realpath -m "$VALMORO_WINE_CWD")
+    case "$start_in" in
+      "$drive_t" | "$drive_t"/*) [ -d "$start_in" ] || fail "no folder $start_in" ;;
+      *) fail "VALMORO_WINE_CWD lies outside T: ($start_in)" ;;
+    esac
+  fi
+  cd "$start_in"
   LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 exec "$wine_bin" "$windows_exe" "$@"
 }
 

@@ -30,6 +30,16 @@ std::u16string utf8_to_utf16(std::string_view utf8) {
   return out;
 }
 
+std::size_t utf16_length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const Utf8Char decoded = decode_utf8_at(utf8, pos, Utf8Form::tcl);
+    pos += decoded.length;
+    units += decoded.valid && decoded.value >= 0x10000 ? 2 : 1;
+  }
+  return units;
+}
+
 std::string utf16_to_utf8(std::u16string_view utf16) {
   std::string out;
   out.reserve(utf16.size() * 3);

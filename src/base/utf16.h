@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace valmoro {
 // for, so an emoji typed into the window reaches Windows unchanged; C0 80 becomes U+0000.
 // Each maximal subpart of anything else ill-formed becomes one U+FFFD.
 std::u16string utf8_to_utf16(std::string_view utf8);
+
+// utf8_to_utf16(utf8).size(), without building the text.
+std::size_t utf16_length(std::string_view utf8);
 
 // A valid pair becomes one four-byte sequence. A lone surrogate (Windows allows them in
 // file names) becomes its own three-byte sequence, so that it survives the way back.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/trim.h"
@@ -17,10 +18,10 @@ namespace valmoro {
 namespace {
 
 // The window waits for force_delete to return, so a runner that throws counts as a failed run.
-ToolResult run_guarded(const DeletionPlatform& platform, const ToolCommand& command,
-                       const OutputChunk& on_output = {}) {
+ToolResult run_guarded(const DeletionPlatform& platform, const std::string& folder,
+                       const ToolCommand& command, const OutputChunk& on_output = {}) {
   try {
-    return platform.run_tool(command, on_output);
+    return platform.run_tool(command, folder, on_output);
   } catch (const std::exception& e) {
     return {1, "", e.what()};
   } catch (...) {
@@ -49,14 +50,14 @@ void report(const DeletionPlatform& platform, DeletionStep step, std::size_t don
 
 // A recursive takeown or icacls writes a line per entry: those lines, counted as they arrive,
 // against the entries the walk found. The folder itself is one more entry.
-ToolResult run_counted(const DeletionPlatform& platform, const ToolCommand& command,
-                       DeletionStep step, const std::size_t* entries) {
+ToolResult run_counted(const DeletionPlatform& platform, const std::string& folder,
+                       const ToolCommand& command, DeletionStep step, const std::size_t* entries) {
   report(platform, step);
-  if (entries == nullptr || !platform.report_step) return run_guarded(platform, command);
+  if (entries == nullptr || !platform.report_step) return run_guarded(platform, folder, command);
   const std::size_t total = *entries + 1;
   LineCount lines;
   std::size_t shown = 0;
-  return run_guarded(platform, command, [&](std::string_view bytes) {
+  return run_guarded(platform, folder, command, [&](std::string_view bytes) {
     lines.add(bytes);
     // A line beyond the walk's count (a heading, an entry made meanwhile) shows no more.
     const std::size_t done = std::min(lines.count(), total);
@@ -79,14 +80,47 @@ std::vector<Holder> holders_guarded(const DeletionPlatform& platform, const std:
 
 // The walk of a folder's links, as a query: one that fails, or throws, has not finished.
 bool walk_guarded(const DeletionPlatform& platform, const std::string& folder,
-                  std::size_t& entries) {
+                  TreeFindings& found) {
   if (!platform.remove_links_inside) return false;
   try {
-    return platform.remove_links_inside(folder, &entries);
+    return platform.remove_links_inside(folder, &found);
   } catch (...) {
     return false;
   }
 }
+
+// The tools' own folder, made for this deletion; a platform that cannot make one, or throws,
+// gives none, and its reason.
+ToolFolder folder_guarded(const DeletionPlatform& platform) {
+  if (!platform.make_tool_folder) return {};
+  try {
+    return platform.make_tool_folder();
+  } catch (const std::exception& e) {
+    return {"", e.what()};
+  } catch (...) {
+    return {};
+  }
+}
+
+// Removes the tools' folder however the deletion ends.
+class FolderRemoval {
+ public:
+  FolderRemoval(const DeletionPlatform& platform, std::string path)
+      : platform_(platform), path_(std::move(path)) {}
+  ~FolderRemoval() {
+    if (!platform_.remove_tool_folder) return;
+    try {
+      platform_.remove_tool_folder(path_);
+    } catch (...) {
+    }
+  }
+  FolderRemoval(const FolderRemoval&) = delete;
+  FolderRemoval& operator=(const FolderRemoval&) = delete;
+
+ private:
+  const DeletionPlatform& platform_;
+  const std::string path_;
+};
 
 // The trimmed standard error, or the trimmed standard output where that is empty.
 std::string error_text(const ToolResult& result) {
@@ -157,36 +191,48 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   if (!query_guarded(platform.exists, target)) return {false, "找不到目标:\n" + path};
   if (std::optional<std::string> refused = refusal(path, platform.syntax))
     return {false, std::move(*refused)};
+  // Before anything is changed: without a folder of their own the tools do not run.
+  const ToolFolder folder = folder_guarded(platform);
+  if (folder.path.empty())
+    return {false,
+            "无法创建工具的工作文件夹:\n" + (folder.error.empty() ? "未知错误" : folder.error)};
+  const FolderRemoval removal(platform, folder.path);
 
   const bool is_dir = query_guarded(platform.is_dir, target);
   const bool is_link = query_guarded(platform.is_link, target);
   // The links inside a folder go first, as links, so that no recursive run meets one; where
   // the walk could not finish, the preparation stays on the folder itself.
-  std::size_t entries = 0;
-  const bool links_gone = is_dir && !is_link && walk_guarded(platform, target, entries);
-  const Preparation preparation = preparation_commands(
-      target, is_dir, is_link, links_gone ? FolderReach::kWholeTree : FolderReach::kFolderItself);
+  TreeFindings found;
+  const bool links_gone = is_dir && !is_link && walk_guarded(platform, target, found);
+  // A name inside that Win32 would rewrite, or a path too long for the plain form, is reached
+  // only below the folder's extended form; the queries keep the path that names the target.
+  const std::string tools_target =
+      found.needs_extended_form ? extended_path_form(target, platform.syntax) : target;
+  const Preparation preparation =
+      preparation_commands(tools_target, is_dir, is_link,
+                           links_gone ? FolderReach::kWholeTree : FolderReach::kFolderItself);
   // Only a run through the whole tree has entries to count.
-  const std::size_t* counted = links_gone ? &entries : nullptr;
+  const std::size_t* counted = links_gone ? &found.entries : nullptr;
   std::vector<std::string> errors;
 
   report(platform, DeletionStep::kClearingAttributes);
-  const ToolResult attrib = run_guarded(platform, preparation.attrib);
+  const ToolResult attrib = run_guarded(platform, folder.path, preparation.attrib);
   // Only standard error counts here; for a file the run is not examined at all.
   if (is_dir && attrib.exit_code != 0) errors.push_back("清除属性: " + trim(attrib.err));
 
   if (preparation.takeown) {
-    const ToolResult takeown =
-        run_counted(platform, *preparation.takeown, DeletionStep::kTakingOwnership, counted);
+    const ToolResult takeown = run_counted(platform, folder.path, *preparation.takeown,
+                                           DeletionStep::kTakingOwnership, counted);
     if (takeown.exit_code != 0) errors.push_back("takeown: " + error_text(takeown));
   }
 
-  run_counted(platform, preparation.icacls, DeletionStep::kSettingPermissions, counted);
+  run_counted(platform, folder.path, preparation.icacls, DeletionStep::kSettingPermissions,
+              counted);
 
   std::string last_error;
-  for (const DeleteStrategy& strategy : delete_strategies(target, is_dir, is_link)) {
+  for (const DeleteStrategy& strategy : delete_strategies(tools_target, is_dir, is_link)) {
     report(platform, DeletionStep::kDeleting);
-    const ToolResult result = run_guarded(platform, strategy.cmd);
+    const ToolResult result = run_guarded(platform, folder.path, strategy.cmd);
     // Exit statuses lie in both directions; only the path's absence counts.
     if (!query_guarded(platform.exists, target)) return {true, "删除成功！"};
     const std::string text = error_text(result);

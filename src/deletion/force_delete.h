@@ -7,24 +7,34 @@
 
 #include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
+#include "paths/link_walk.h"
 #include "paths/path_form.h"
+#include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
 
 namespace valmoro {
 
 // Everything force_delete needs from outside; tests pass their own.
 struct DeletionPlatform {
-  // The second argument, where given, sees standard output as it arrives (run_tool).
-  std::function<ToolResult(const ToolCommand&, const OutputChunk&)> run_tool;
+  // Runs a tool in the folder given second; the third argument, where given, sees standard
+  // output as it arrives (run_tool).
+  std::function<ToolResult(const ToolCommand&, const std::string& folder, const OutputChunk&)>
+      run_tool;
+  // The empty folder every tool of one deletion starts in: made before the walk and the first
+  // tool, removed when the deletion ends (tool_folder.h). Where it cannot be made (or this is
+  // left empty), nothing is touched and no tool runs.
+  std::function<ToolFolder()> make_tool_folder;
+  std::function<void(const std::string&)> remove_tool_folder;
   std::function<bool(const std::string&)> exists;
   std::function<bool(const std::string&)> is_dir;
   // Left empty, nothing counts as a link.
   std::function<bool(const std::string&)> is_link;
   // Before a folder target's preparation: removes every link inside the folder as a link, and
-  // answers whether every folder was listed and every link removed, with the entries left
-  // inside put where the second argument points. Left empty (or false), the preparation stays
-  // on the folder itself.
-  std::function<bool(const std::string&, std::size_t* entries)> remove_links_inside;
+  // answers whether every folder was listed and every link removed, with what it found put
+  // where the second argument points (link_walk.h). Left empty (or false), the preparation
+  // stays on the folder itself. Where something inside needs it, the tools get the folder in
+  // its extended form.
+  std::function<bool(const std::string&, TreeFindings*)> remove_links_inside;
   // How paths read here; the queries and tools of the POSIX stand-ins set their own.
   PathSyntax syntax = PathSyntax::kWindows;
   // The processes holding the target (for a folder, anything inside it) open; asked only

@@ -2,6 +2,7 @@
 #include "in_use/holder_lookup.h"
 #include "paths/file_queries.h"
 #include "paths/link_walk.h"
+#include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
 
 namespace valmoro {
@@ -13,6 +14,8 @@ DeletionPlatform native_platform() {
   platform.is_dir = path_is_dir;
   platform.is_link = path_is_link;
   platform.remove_links_inside = remove_links_inside;
+  platform.make_tool_folder = make_tool_folder;
+  platform.remove_tool_folder = remove_tool_folder;
   platform.syntax = native_path_syntax();
   platform.find_holders = find_holders;
   return platform;

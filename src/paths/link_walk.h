@@ -8,15 +8,24 @@
 
 namespace valmoro {
 
+// What the walk learns of the tree it lists, at no cost beyond the listing it does anyway.
+struct TreeFindings {
+  // The entries left inside the folder that the walk listed (files and folders, not the links
+  // it removed): the count a recursive takeown or icacls reports against.
+  std::size_t entries = 0;
+  // Some entry that a tool handed the folder's plain path would miss or misread
+  // (plain_form_misses): its name, or its full path's length.
+  bool needs_extended_form = false;
+};
+
 // Walks the folder at `folder` without following any link and removes each symbolic link,
 // junction or mount point inside it as a link; what it leads to is never touched. On Windows
 // the walk holds SeBackupPrivilege where the process may enable it, and opens every folder
 // with backup semantics. True when every folder of the tree was listed and every link found
 // was removed; false otherwise, and also when `folder` is no folder or is itself a link, which
-// is not walked. Where `entries` is given, it receives the entries left inside the folder that
-// the walk listed (files and folders, not the links it removed): the count a recursive
-// takeown or icacls reports against, at no cost beyond the listing the walk does anyway.
-bool remove_links_inside(const std::string& folder, std::size_t* entries = nullptr);
+// is not walked. Where `findings` is given, it receives what the walk learnt of the entries it
+// listed, whether or not it finished.
+bool remove_links_inside(const std::string& folder, TreeFindings* findings = nullptr);
 
 // Removes the link at `path` itself: RemoveDirectoryW for a link to a folder and DeleteFileW
 // for any other, clearing the link's own read-only attribute where that is what stops it;

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/owned_handle.h"
+#include "base/utf16.h"
 #include "paths/link_walk.h"
+#include "paths/path_form.h"
 
 namespace valmoro {
 namespace {
@@ -44,14 +47,18 @@ bool list_names(int folder, std::vector<std::string>& names) {
   return true;
 }
 
-// Walks the open folder; false once anything in it could not be listed or removed, but the
-// rest of the tree is still walked, so that as few links as possible are left.
-bool walk(int folder, std::size_t& entries) {
+// Walks the open folder, whose plain path is `plain_units` UTF-16 units long; false once
+// anything in it could not be listed or removed, but the rest of the tree is still walked, so
+// that as few links as possible are left. Each name is looked at once for what the plain path
+// of a Windows folder would miss, so that the workbench decides as the exe does.
+bool walk(int folder, std::size_t plain_units, TreeFindings& found) {
   std::vector<std::string> names;
   if (!list_names(folder, names)) return false;
-  entries += names.size();
+  found.entries += names.size();
   bool complete = true;
   for (const std::string& name : names) {
+    const std::size_t units = plain_units + 1 + utf16_length(name);
+    found.needs_extended_form = found.needs_extended_form || plain_form_misses(name, units);
     struct stat st;
     if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       complete = false;
@@ -61,11 +68,11 @@ bool walk(int folder, std::size_t& entries) {
       if (::unlinkat(folder, name.c_str(), 0) != 0) {
         complete = false;
       } else {
-        --entries;
+        --found.entries;
       }
     } else if (S_ISDIR(st.st_mode)) {
       const Descriptor inner = open_folder(folder, name.c_str());
-      complete = inner.valid() && walk(inner.get(), entries) && complete;
+      complete = inner.valid() && walk(inner.get(), units, found) && complete;
     }
   }
   return complete;
@@ -73,11 +80,13 @@ bool walk(int folder, std::size_t& entries) {
 
 }  // namespace
 
-bool remove_links_inside(const std::string& folder, std::size_t* entries) {
-  std::size_t count = 0;
+bool remove_links_inside(const std::string& folder, TreeFindings* findings) {
+  std::string_view plain = folder;
+  while (plain.size() > 1 && plain.back() == '/') plain.remove_suffix(1);
+  TreeFindings found;
   const Descriptor root = open_folder(AT_FDCWD, folder.c_str());
-  const bool complete = root.valid() && walk(root.get(), count);
-  if (entries != nullptr) *entries = count;
+  const bool complete = root.valid() && walk(root.get(), utf16_length(plain), found);
+  if (findings != nullptr) *findings = found;
   return complete;
 }
 

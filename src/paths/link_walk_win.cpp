@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/owned_handle_win.h"
 #include "base/privilege_win.h"
+#include "base/utf16.h"
 #include "base/wide_text_win.h"
 #include "paths/link_walk.h"
 #include "paths/path_form.h"
@@ -34,9 +36,18 @@ struct Entry {
   DWORD attributes;
 };
 
+// One folder's place in the tree: its path as the walk opens it, and the length of its plain
+// path in UTF-16 units, against which the length of each entry's full path is told.
+struct Place {
+  std::string path;
+  std::size_t plain_units;
+};
+
 // The entries of the open folder that may be folders or reparse points, read to the end
-// before anything in it is removed; plain files need nothing more than to be counted.
-bool list_entries(HANDLE folder, std::vector<Entry>& entries, std::size_t& count) {
+// before anything in it is removed; plain files need nothing more than to be counted, and
+// every name to be looked at once for what its folder's plain path would miss.
+bool list_entries(HANDLE folder, const Place& place, std::vector<Entry>& entries,
+                  TreeFindings& found) {
   std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));
   const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t));
   for (;;) {
@@ -48,7 +59,9 @@ bool list_entries(HANDLE folder, std::vector<Entry>& entries, std::size_t& count
       const std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
       const DWORD wanted = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
       if (name != L"." && name != L"..") {
-        ++count;
+        ++found.entries;
+        found.needs_extended_form = found.needs_extended_form ||
+                                    plain_form_misses(name, place.plain_units + 1 + name.size());
         if ((info->FileAttributes & wanted) != 0) entries.push_back({name, info->FileAttributes});
       }
       if (info->NextEntryOffset == 0) break;
@@ -80,14 +93,14 @@ bool remove_link(const std::wstring& path, bool to_folder) {
   return to_folder ? RemoveDirectoryW(path.c_str()) != 0 : DeleteFileW(path.c_str()) != 0;
 }
 
-// Walks the open folder at `path`; false once anything could not be listed or removed, but
+// Walks the open folder at `place`; false once anything could not be listed or removed, but
 // the rest of the tree is still walked, so that as few links as possible are left.
-bool walk(HANDLE folder, const std::string& path, std::size_t& count) {
+bool walk(HANDLE folder, const Place& place, TreeFindings& found) {
   std::vector<Entry> entries;
-  if (!list_entries(folder, entries, count)) return false;
+  if (!list_entries(folder, place, entries, found)) return false;
   bool complete = true;
   for (const Entry& entry : entries) {
-    const std::wstring wide = child(path, entry.name);
+    const std::wstring wide = child(place.path, entry.name);
     // The kind first, on FILE_READ_ATTRIBUTES alone: a deny entry on listing, which Windows
     // puts on its compatibility junctions, does not stop that, so such a link still goes.
     const std::optional<WalkEntry> kind = kind_of(open_entry(wide, FILE_READ_ATTRIBUTES));
@@ -96,15 +109,16 @@ bool walk(HANDLE folder, const std::string& path, std::size_t& count) {
     } else if (*kind == WalkEntry::kLink) {
       const bool to_folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       if (remove_link_itself(from_wide(wide), to_folder)) {
-        --count;
+        --found.entries;
       } else {
         complete = false;
       }
     } else if (*kind == WalkEntry::kFolder) {
       // Opened again to be listed, and asked again, in case a link took its place meanwhile.
       const Handle listed = open_entry(wide, FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY);
-      complete = kind_of(listed) == WalkEntry::kFolder &&
-                 walk(listed.get(), from_wide(wide), count) && complete;
+      const Place inner{from_wide(wide), place.plain_units + 1 + entry.name.size()};
+      complete =
+          kind_of(listed) == WalkEntry::kFolder && walk(listed.get(), inner, found) && complete;
     }
   }
   return complete;
@@ -112,14 +126,17 @@ bool walk(HANDLE folder, const std::string& path, std::size_t& count) {
 
 }  // namespace
 
-bool remove_links_inside(const std::string& folder, std::size_t* entries) {
+bool remove_links_inside(const std::string& folder, TreeFindings* findings) {
   // An elevated administrator then lists folders whose entries deny it.
   const EnabledPrivilege privilege(L"SeBackupPrivilege");
-  const std::string path = path_for_system(folder, PathSyntax::kWindows);
-  const Handle root = open_entry(to_wide(path), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY);
-  std::size_t count = 0;
-  const bool complete = kind_of(root) == WalkEntry::kFolder && walk(root.get(), path, count);
-  if (entries != nullptr) *entries = count;
+  std::string_view plain = folder;
+  while (!plain.empty() && (plain.back() == '\\' || plain.back() == '/')) plain.remove_suffix(1);
+  const Place root_place{path_for_system(folder, PathSyntax::kWindows), utf16_length(plain)};
+  const Handle root =
+      open_entry(to_wide(root_place.path), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY);
+  TreeFindings found;
+  const bool complete = kind_of(root) == WalkEntry::kFolder && walk(root.get(), root_place, found);
+  if (findings != nullptr) *findings = found;
   return complete;
 }
 

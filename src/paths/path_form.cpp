@@ -1,6 +1,8 @@
 #include "paths/path_form.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -131,13 +133,71 @@ std::vector<std::string_view> resolved_components(std::string_view rest, PathSyn
   return parts;
 }
 
-// What Win32 would read as another name: it strips trailing dots and blanks, maps device names
-// to devices, and refuses a plain path beyond MAX_PATH.
+// A name Win32 would read as another: it strips trailing dots and blanks, and maps device
+// names to devices.
+bool win32_rewrites_name(std::string_view name) {
+  return name.back() == '.' || name.back() == ' ' || is_reserved_device_name(name);
+}
+
+// ... and it refuses a plain path beyond MAX_PATH.
 bool win32_would_rewrite(std::string_view path, const std::vector<std::string_view>& parts) {
   for (const std::string_view part : parts) {
-    if (part.back() == '.' || part.back() == ' ' || is_reserved_device_name(part)) return true;
+    if (win32_rewrites_name(part)) return true;
   }
-  return utf8_to_utf16(path).size() > kPlainFormLimit;
+  return utf16_length(path) > kPlainFormLimit;
+}
+
+// The device names, and the two that take a number after them.
+constexpr std::array<std::string_view, 7> kDeviceNames = {"CON",    "PRN",     "AUX",   "NUL",
+                                                          "CONIN$", "CONOUT$", "CLOCK$"};
+constexpr std::array<std::string_view, 2> kNumberedDevices = {"COM", "LPT"};
+
+// The shortest and the longest device name, in UTF-16 units and in UTF-8 bytes alike: NUL and
+// CONOUT$ (COM¹ takes five bytes).
+constexpr std::size_t kShortestDeviceName = 3;
+constexpr std::size_t kLongestDeviceName = 7;
+
+// The letters device names begin with, one bit each from A: the walk asks of every name it
+// lists, and most names are settled by their first letter.
+constexpr std::uint32_t device_initials() {
+  std::uint32_t letters = 0;
+  for (const std::string_view name : kDeviceNames) letters |= 1u << (name[0] - 'A');
+  for (const std::string_view name : kNumberedDevices) letters |= 1u << (name[0] - 'A');
+  return letters;
+}
+constexpr std::uint32_t kDeviceInitials = device_initials();
+
+// Whether a character, in any case, begins some device name.
+template <class Char>
+constexpr bool may_begin_device_name(Char c) {
+  const int upper = c >= 'a' && c <= 'z' ? c - 32 : c;
+  return upper >= 'A' && upper <= 'Z' && (kDeviceInitials >> (upper - 'A') & 1u) != 0;
+}
+
+// is_reserved_device_name for a wide name, on its stem (what stands before the first dot or
+// stream colon, blanks at its end removed) as UTF-8. A stem of another length, or with a
+// character no device name holds (all are ASCII but for the superscript digits), is none. The
+// walk asks this of every name it lists, so nothing is allocated.
+bool is_wide_device_name(std::wstring_view name) {
+  if (name.empty() || !may_begin_device_name(name[0])) return false;
+  std::size_t end = 0;
+  while (end < name.size() && name[end] != L'.' && name[end] != L':') ++end;
+  while (end > 0 && name[end - 1] == L' ') --end;
+  if (end < kShortestDeviceName || end > kLongestDeviceName) return false;
+  char utf8[2 * kLongestDeviceName];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    const wchar_t c = name[i];
+    if (c > 0 && c < 0x80) {
+      utf8[n++] = static_cast<char>(c);
+    } else if (c == 0xB9 || c == 0xB2 || c == 0xB3) {
+      utf8[n++] = '\xC2';
+      utf8[n++] = static_cast<char>(c);
+    } else {
+      return false;
+    }
+  }
+  return is_reserved_device_name(std::string_view(utf8, n));
 }
 
 // The non-empty components, as the text has them (no . or .. resolved).
@@ -167,18 +227,41 @@ bool is_windows_root(std::string_view stem) {
   return parts.size() <= root_parts;
 }
 
+// The extended form of a path below a drive or UNC root; nothing for any other path, and
+// nothing where `wanted`, given the resolved components, says no.
+template <class Wanted>
+std::optional<std::string> extended_form_if(std::string_view path, PathSyntax syntax,
+                                            Wanted wanted) {
+  if (syntax != PathSyntax::kWindows) return std::nullopt;
+  const WindowsPath parsed = read_windows(path);
+  if (parsed.extended || (parsed.root != Root::kDrive && parsed.root != Root::kUnc))
+    return std::nullopt;
+  const std::vector<std::string_view> parts = resolved_components(parsed.rest, syntax);
+  if (parts.empty() || !wanted(parts)) return std::nullopt;
+  std::string form = parsed.root == Root::kDrive ? "\\\\?\\" + std::string(parsed.drive)
+                                                 : "\\\\?\\UNC\\" + std::string(parsed.server) +
+                                                       "\\" + std::string(parsed.share);
+  for (const std::string_view part : parts) {
+    form += '\\';
+    form += part;
+  }
+  return form;
+}
+
 }  // namespace
 
 bool is_reserved_device_name(std::string_view component) {
+  if (component.empty() || !may_begin_device_name(component[0])) return false;
   // Win32 compares what stands before the first dot (or stream colon), trailing blanks removed.
   std::string_view base = component.substr(0, component.find_first_of(".:"));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  static constexpr std::array<std::string_view, 7> kNames = {"CON",    "PRN",     "AUX",   "NUL",
-                                                             "CONIN$", "CONOUT$", "CLOCK$"};
-  for (const std::string_view name : kNames)
+  if (base.size() < kShortestDeviceName || base.size() > kLongestDeviceName) return false;
+  for (const std::string_view name : kDeviceNames)
     if (equals_ignoring_case(base, name)) return true;
-  if (base.size() < 4 ||
-      !(starts_with_ignoring_case(base, "COM") || starts_with_ignoring_case(base, "LPT")))
+  const auto numbered = [base](std::string_view name) {
+    return starts_with_ignoring_case(base, name);
+  };
+  if (base.size() < 4 || std::none_of(kNumberedDevices.begin(), kNumberedDevices.end(), numbered))
     return false;
   const std::string_view number = base.substr(3);
   return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\u00B9" ||
@@ -205,20 +288,27 @@ PathPlace classify_path(std::string_view path, PathSyntax syntax) {
 }
 
 std::string path_for_system(std::string_view path, PathSyntax syntax) {
-  if (syntax != PathSyntax::kWindows) return std::string(path);
-  const WindowsPath parsed = read_windows(path);
-  if (parsed.extended || (parsed.root != Root::kDrive && parsed.root != Root::kUnc))
-    return std::string(path);
-  const std::vector<std::string_view> parts = resolved_components(parsed.rest, syntax);
-  if (parts.empty() || !win32_would_rewrite(path, parts)) return std::string(path);
-  std::string form = parsed.root == Root::kDrive ? "\\\\?\\" + std::string(parsed.drive)
-                                                 : "\\\\?\\UNC\\" + std::string(parsed.server) +
-                                                       "\\" + std::string(parsed.share);
-  for (const std::string_view part : parts) {
-    form += '\\';
-    form += part;
-  }
-  return form;
+  return extended_form_if(path, syntax,
+                          [path](const std::vector<std::string_view>& parts) {
+                            return win32_would_rewrite(path, parts);
+                          })
+      .value_or(std::string(path));
+}
+
+std::string extended_path_form(std::string_view path, PathSyntax syntax) {
+  return extended_form_if(path, syntax, [](const std::vector<std::string_view>&) { return true; })
+      .value_or(std::string(path));
+}
+
+bool plain_form_misses(std::string_view name, std::size_t path_units) {
+  return path_units > kPlainFormLimit || (!name.empty() && win32_rewrites_name(name));
+}
+
+bool plain_form_misses(std::wstring_view name, std::size_t path_units) {
+  if (path_units > kPlainFormLimit) return true;
+  if (name.empty()) return false;
+  if (name.back() == L'.' || name.back() == L' ') return true;
+  return is_wide_device_name(name);
 }
 
 std::optional<std::string> name_before_trailing_separators(std::string_view path,

@@ -4,6 +4,7 @@
 // a drive letter with a separator or a UNC name roots it, and \\?\ hands the rest to the file
 // system unchanged.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,18 @@ bool is_reserved_device_name(std::string_view component);
 // with '/' turned into '\', repeated separators made one, and . and .. resolved by their text;
 // the extended form does none of that itself. Every other path comes back unchanged.
 std::string path_for_system(std::string_view path, PathSyntax syntax);
+
+// The extended form of a path below a drive or UNC root, built as path_for_system builds it,
+// whether or not Win32 would rewrite the path itself: for a folder holding an entry that only
+// that form reaches. Every other path comes back unchanged.
+std::string extended_path_form(std::string_view path, PathSyntax syntax);
+
+// Whether a tool handed a folder by its plain path would miss or misread an entry inside it:
+// Win32 would rewrite the entry's name (it ends in a dot or a blank, or is a device name), or
+// the entry's full path, `path_units` UTF-16 units long, holds more than a plain path may. The
+// name is the entry's own (never . or ..), in UTF-8 or as the system's wide text.
+bool plain_form_misses(std::string_view name, std::size_t path_units);
+bool plain_form_misses(std::wstring_view name, std::size_t path_units);
 
 // The path without the separators that end it, when what is left ends in a name of its own.
 // Nothing when no separator ends the path, and nothing where setting them aside would change

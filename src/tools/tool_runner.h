@@ -39,12 +39,15 @@ struct ToolCommand {
 // its lines while it runs. Called on the thread that called run_tool.
 using OutputChunk = std::function<void(std::string_view bytes)>;
 
-// Runs the tool to its end with both output streams read at once, in the current folder,
-// with the inherited environment and standard input. On Windows the tool comes by full path
-// from the system folder, never from the search path (tool_runner_win.h); the POSIX stand-in
-// looks it up on PATH, where the tests put their fakes. A tool that cannot be started is
-// reported as a failed run (non-zero exit, a short reason on `err`), never thrown. Where
-// `on_output` is given, it sees every piece of standard output as it is read.
-ToolResult run_tool(const ToolCommand& command, const OutputChunk& on_output = {});
+// Runs the tool to its end with both output streams read at once, started in the folder
+// `folder` (absolute: the deletion's own, tool_folder.h; never this process's current
+// folder), with the inherited environment and standard input. On Windows the tool comes by
+// full path from the system folder, never from the search path (tool_runner_win.h); the POSIX
+// stand-in looks it up on PATH, where the tests put their fakes. A tool that cannot be started
+// (`folder` missing included) is reported as a failed run (non-zero exit, a short reason on
+// `err`), never thrown. Where `on_output` is given, it sees every piece of standard output as
+// it is read.
+ToolResult run_tool(const ToolCommand& command, const std::string& folder,
+                    const OutputChunk& on_output = {});
 
 }  // namespace valmoro

@@ -167,7 +167,8 @@ int wait_for(pid_t pid) {
 
 }  // namespace
 
-ToolResult run_tool(const ToolCommand& command, const OutputChunk& on_output) {
+ToolResult run_tool(const ToolCommand& command, const std::string& folder,
+                    const OutputChunk& on_output) {
   std::vector<std::string> args = {command.program};
   if (const auto* list = std::get_if<ToolArgs>(&command.input)) {
     args.insert(args.end(), list->begin(), list->end());
@@ -189,6 +190,8 @@ ToolResult run_tool(const ToolCommand& command, const OutputChunk& on_output) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_pipe.write.get(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err_pipe.write.get(), STDERR_FILENO);
+  // In the child, before exec: a folder that cannot be entered fails the spawn.
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = 0;
   // posix_spawnp searches the PATH of this process, as the tools are meant to be found.
   const int spawn_error =

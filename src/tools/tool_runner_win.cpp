@@ -159,12 +159,13 @@ std::string system_folder() {
       MAX_PATH));
 }
 
-ToolResult run_tool(const ToolCommand& command, const OutputChunk& on_output) {
-  return run_tool_from(system_folder(), command, on_output);
+ToolResult run_tool(const ToolCommand& command, const std::string& folder,
+                    const OutputChunk& on_output) {
+  return run_tool_from(system_folder(), command, folder, on_output);
 }
 
 ToolResult run_tool_from(const std::string& folder, const ToolCommand& command,
-                         const OutputChunk& on_output) {
+                         const std::string& current_folder, const OutputChunk& on_output) {
   const std::wstring exe = tool_path(folder, command.program);
 
   const std::string line =
@@ -173,6 +174,8 @@ ToolResult run_tool_from(const std::string& folder, const ToolCommand& command,
           : command_line_of_text(command.program, std::get<CommandText>(command.input).text);
   std::wstring wide_line = to_wide(line);
   std::wstring environment = child_environment(command);
+  // Given, never inherited: a tool that acts on its current folder must find nothing there.
+  const std::wstring start_in = to_wide(current_folder);
 
   Pipe out;
   Pipe err;
@@ -191,8 +194,8 @@ ToolResult run_tool_from(const std::string& folder, const ToolCommand& command,
   // CREATE_NO_WINDOW: a console tool run from the window would otherwise flash a console.
   const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT;
   const BOOL started = CreateProcessW(exe.c_str(), wide_line.data(), nullptr, nullptr, TRUE, flags,
-                                      environment.empty() ? nullptr : environment.data(), nullptr,
-                                      &startup, &process);
+                                      environment.empty() ? nullptr : environment.data(),
+                                      start_in.c_str(), &startup, &process);
   const DWORD start_error = GetLastError();
   // Our copies of the write ends must go, or the reads below never see the end.
   out.write.reset();

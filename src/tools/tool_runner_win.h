@@ -7,11 +7,12 @@
 
 namespace valmoro {
 
-// run_tool with the tools taken from `folder` (absolute, UTF-8) and nowhere else:
+// run_tool (started in `current_folder`) with the tools taken from `folder` (absolute, UTF-8)
+// and nowhere else:
 // <folder>\<program>.exe, and PowerShell as <folder>\WindowsPowerShell\v1.0\powershell.exe,
 // as the system folder holds them. run_tool passes the system folder; tests pass their own.
 ToolResult run_tool_from(const std::string& folder, const ToolCommand& command,
-                         const OutputChunk& on_output = {});
+                         const std::string& current_folder, const OutputChunk& on_output = {});
 
 // The system folder (GetSystemDirectoryW), UTF-8 without a trailing backslash.
 std::string system_folder();

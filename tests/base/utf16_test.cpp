@@ -40,6 +40,7 @@ TEST(Utf16, ConvertsBothWays) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(utf8_to_utf16(c.utf8), c.utf16);
+    EXPECT_EQ(utf16_length(c.utf8), c.utf16.size());
     EXPECT_EQ(utf16_to_utf8(c.utf16), c.back);
     EXPECT_EQ(utf16_to_utf8(utf8_to_utf16(c.utf8)), c.back);
   }

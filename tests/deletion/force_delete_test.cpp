@@ -257,7 +257,7 @@ TEST(ForceDeleteTest, AFolderIsWalkedBeforeItsPreparationWhichRecursesOnlyAfterA
     script.results[0] = {5, "", "拒绝访问。"};
     DeletionPlatform platform = script.platform();
     if (c.walk == Walk::kThrows) {
-      platform.remove_links_inside = [&script](const std::string& path, std::size_t*) -> bool {
+      platform.remove_links_inside = [&script](const std::string& path, TreeFindings*) -> bool {
         script.walked.emplace_back(path, script.runs.size());
         throw std::runtime_error("walk broke");
       };

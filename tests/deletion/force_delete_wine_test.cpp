@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
 #include "deletion/force_delete.h"
+#include "sandbox_snapshot.h"
 
 namespace valmoro {
 namespace {
@@ -66,6 +69,40 @@ TEST_F(ForceDeleteWine, RemovesAFolderTreeWithCmdRd) {
   EXPECT_FALSE(exists(tree));
   EXPECT_TRUE(exists(sibling));
   EXPECT_EQ(calls(), "takeown /F \"" + tree + "\" /R /A /D Y\n");
+}
+
+// Names a Linux program leaves and Win32 rewrites, files and folders among them: Wine's plain
+// rd leaves the whole folder (and says "Success."), rd from the extended form removes it all.
+// The walk sees them, so every tool gets that form and the first delete command suffices.
+TEST_F(ForceDeleteWine, AFolderHoldingNamesWin32RewritesGoesAtTheFirstCommand) {
+  const std::string dir = folder_.path() + "\\names";
+  const std::string extended = "\\\\?\\" + dir;
+  for (const char* folder : {"x.", "aux", "c ", "plain"}) {
+    std::filesystem::create_directories(to_wide(extended + "\\" + folder));
+    ASSERT_TRUE(test::write_file(extended + "\\" + folder + "\\in.txt", "in"));
+  }
+  for (const char* file : {"nul", "con.txt", "a.", "b ", "plain.txt"})
+    ASSERT_TRUE(test::write_file(extended + "\\" + file, file));
+  const std::string beside = folder_.path() + "\\a";  // what a rewritten "a." would name
+  ASSERT_TRUE(test::write_file(beside, "stays"));
+  std::vector<std::string> commands;
+  DeletionPlatform platform = folder_.platform();
+  platform.run_tool = [&commands, run = platform.run_tool](const ToolCommand& command,
+                                                           const std::string& in,
+                                                           const OutputChunk& on_output) {
+    if (const auto* text = std::get_if<CommandText>(&command.input)) commands.push_back(text->text);
+    return run(command, in, on_output);
+  };
+
+  const DeleteOutcome outcome = force_delete(dir, platform);
+
+  EXPECT_TRUE(outcome.ok) << outcome.msg;
+  EXPECT_FALSE(exists(extended));
+  EXPECT_EQ(test::read_file(beside), "stays");
+  EXPECT_EQ(calls(), "takeown /F " + extended + " /R /A /D Y\n");
+  EXPECT_EQ(commands, std::vector<std::string>{"/d /e:on /v:off /c rd /s /q \"" + extended + "\""});
+  // The library's remove_all cannot take these names; a folder that stayed goes here.
+  test::remove_tree(std::filesystem::path(to_wide(dir)));
 }
 
 TEST_F(ForceDeleteWine, ReportsATargetThatIsNotThere) {

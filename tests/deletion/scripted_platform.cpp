@@ -6,9 +6,12 @@ namespace valmoro::test {
 
 DeletionPlatform ScriptedPlatform::platform() {
   DeletionPlatform p;
-  p.run_tool = [this](const ToolCommand& command, const OutputChunk& on_output) {
+  p.run_tool = [this](const ToolCommand& command, const std::string& in,
+                      const OutputChunk& on_output) {
     const std::size_t index = runs.size();
     runs.push_back(command);
+    run_folders.push_back(in);
+    events.push_back("run " + command.program);
     if (gone_after_run && *gone_after_run == index) present = false;
     if (throw_from_runner) throw std::runtime_error("runner broke");
     const auto it = results.find(index);
@@ -27,11 +30,18 @@ DeletionPlatform ScriptedPlatform::platform() {
     queried.push_back(path);
     return present && folder;
   };
-  p.remove_links_inside = [this](const std::string& path, std::size_t* entries) {
+  p.remove_links_inside = [this](const std::string& path, TreeFindings* found) {
     walked.emplace_back(path, runs.size());
-    if (entries != nullptr) *entries = walk_entries;
+    events.push_back("walk");
+    if (found != nullptr) *found = {walk_entries, walk_needs_extended_form};
     return walk_complete;
   };
+  p.make_tool_folder = [this]() -> ToolFolder {
+    events.push_back("make");
+    if (folder_error) return {"", *folder_error};
+    return {tool_folder, ""};
+  };
+  p.remove_tool_folder = [this](const std::string& path) { events.push_back("remove " + path); };
   p.syntax = syntax;
   return p;
 }

@@ -19,14 +19,22 @@ struct ScriptedPlatform {
   std::map<std::size_t, ToolResult> results;  // by run index, from 0; default: exit 0, silent
   std::optional<std::size_t> gone_after_run;  // the path vanishes after this run
   bool throw_from_runner = false;
-  bool walk_complete = true;     // what the walk of a folder's links answers
-  std::size_t walk_entries = 0;  // and the entries it found inside
+  bool walk_complete = true;              // what the walk of a folder's links answers
+  std::size_t walk_entries = 0;           // and the entries it found inside
+  bool walk_needs_extended_form = false;  // and whether something inside needs that form
   PathSyntax syntax = PathSyntax::kWindows;
+  // The folder the tools get; where `folder_error` is set, none is made and that is the reason.
+  std::string tool_folder = "C:\\Windows\\Temp\\valmoro-scripted";
+  std::optional<std::string> folder_error;
 
   std::vector<ToolCommand> runs;
+  std::vector<std::string> run_folders;  // the folder each run was started in
   std::vector<std::string> queried;
   // Each walk of a folder's links: its path, and how many runs had started before it.
   std::vector<std::pair<std::string, std::size_t>> walked;
+  // What happened around the tools' folder, in order: "make", "walk", "run <program>",
+  // "remove <folder>".
+  std::vector<std::string> events;
 
   DeletionPlatform platform();
 };

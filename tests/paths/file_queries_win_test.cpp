@@ -86,7 +86,7 @@ TEST(FileQueriesWin, ALinkTypedWithTrailingSeparatorsIsQueriedUnderItsBareName) 
     std::vector<ToolCommand> runs;
     DeletionPlatform platform = native_platform();
     platform.find_holders = {};  // other tests' processes are no business of this one
-    platform.run_tool = [&](const ToolCommand& command, const OutputChunk&) {
+    platform.run_tool = [&](const ToolCommand& command, const std::string&, const OutputChunk&) {
       runs.push_back(command);
       return ToolResult{};
     };
@@ -126,9 +126,10 @@ TEST(FileQueriesWin, APathHoldingNulIsNotFoundAndRunsNoTool) {
   std::vector<ToolCommand> runs;
   DeletionPlatform platform = folder.platform();
   const auto run_tool = platform.run_tool;
-  platform.run_tool = [&](const ToolCommand& command, const OutputChunk& on_output) {
+  platform.run_tool = [&](const ToolCommand& command, const std::string& in,
+                          const OutputChunk& on_output) {
     runs.push_back(command);
-    return run_tool(command, on_output);
+    return run_tool(command, in, on_output);
   };
   const DeleteOutcome outcome = force_delete(path, platform);
   EXPECT_FALSE(outcome.ok);

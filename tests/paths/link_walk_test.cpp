@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/utf16.h"
 
 #include "fake_tools.h"
 #include "sandbox_snapshot.h"
@@ -52,10 +56,10 @@ TEST(LinkWalk, RemovesEveryLinkInsideAsALinkAndNothingElse) {
   const Snapshot outside_before = take_snapshot(fakes.root(), fakes.work());
   const Snapshot tree_before = take_snapshot(tree);
 
-  std::size_t entries = 0;
-  EXPECT_TRUE(remove_links_inside(tree.string(), &entries));
+  TreeFindings found;
+  EXPECT_TRUE(remove_links_inside(tree.string(), &found));
   // What the recursive tools meet afterwards: every file and folder inside, no link.
-  EXPECT_EQ(entries, tree_before.size() - 5);
+  EXPECT_EQ(found.entries, tree_before.size() - 5);
 
   EXPECT_EQ(differences(without(tree_before, {"to folder", "to file", "a/dangling", "a/b/two down",
                                               "a/b/inside the tree"}),
@@ -64,9 +68,82 @@ TEST(LinkWalk, RemovesEveryLinkInsideAsALinkAndNothingElse) {
   EXPECT_EQ(differences(outside_before, take_snapshot(fakes.root(), fakes.work())),
             std::vector<std::string>{});
   // A tree without links: nothing to do, and nothing done.
-  EXPECT_TRUE(remove_links_inside(tree.string(), &entries));
+  EXPECT_TRUE(remove_links_inside(tree.string(), &found));
   EXPECT_EQ(take_snapshot(tree).size(), tree_before.size() - 5);
-  EXPECT_EQ(entries, tree_before.size() - 5);
+  EXPECT_EQ(found.entries, tree_before.size() - 5);
+}
+
+struct FindingCase {
+  const char* what;
+  std::vector<const char*> files;    // relative to the tree, each made with its folders
+  std::vector<const char*> folders;  // made empty
+  bool needs_extended_form;
+};
+
+// Names that Win32 would rewrite, anywhere in the tree, among files and folders; the tree is
+// left as it was.
+TEST(LinkWalk, NotesANameInsideThatThePlainFormMisses) {
+  const FindingCase cases[] = {
+      {"plain names", {"a", "b.txt", "sub/c.d", "sub/deeper/.hidden"}, {"empty", "nula"}, false},
+      {"nul", {"a", "nul"}, {}, true},
+      {"con.txt deep down", {"a", "sub/deeper/con.txt"}, {}, true},
+      {"a file ending in a dot", {"sub/a."}, {}, true},
+      {"a file ending in a blank", {"b "}, {}, true},
+      {"a folder ending in a blank", {"b /inner.txt"}, {}, true},
+      {"an empty folder ending in a dot", {"a"}, {"sub/x."}, true},
+      {"a device name in upper case, as a folder", {"AUX/inner.txt"}, {}, true},
+      {"the names together", {"nul", "con.txt", "a.", "b ", "d./f", "e /g"}, {}, true},
+  };
+  for (const FindingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTools fakes;
+    const fs::path tree = fakes.work() / "tree";
+    fs::create_directories(tree);
+    for (const char* file : c.files) {
+      fs::create_directories((tree / file).parent_path());
+      make_file(tree / file);
+    }
+    for (const char* folder : c.folders) fs::create_directories(tree / folder);
+    const Snapshot before = take_snapshot(tree);
+
+    TreeFindings found;
+    EXPECT_TRUE(remove_links_inside(tree.string(), &found));
+    EXPECT_EQ(found.needs_extended_form, c.needs_extended_form);
+    EXPECT_EQ(found.entries, before.size());
+    EXPECT_EQ(differences(before, take_snapshot(tree)), std::vector<std::string>{});
+  }
+}
+
+// A full path inside longer than the plain limit, counted in UTF-16 units from the folder's
+// own path: 247 fit, 248 do not; a three-byte character counts as one unit.
+TEST(LinkWalk, NotesAPathInsideBeyondThePlainLimit) {
+  for (const std::size_t length : {std::size_t{247}, std::size_t{248}}) {
+    for (const bool chinese : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << length << (chinese ? " with 删" : ""));
+      FakeTools fakes;
+      const fs::path tree = fakes.work() / (chinese ? "树" : "tree");
+      fs::create_directories(tree);
+      // Folders of 50 units until what is left fits one file's name.
+      const std::string unit = chinese ? "删" : "x";
+      fs::path at = tree;
+      std::size_t units = utf16_length(tree.string());
+      while (length - units > 60) {
+        std::string name;
+        for (int i = 0; i < 49; ++i) name += unit;
+        at /= name;
+        units += 1 + 49;
+      }
+      fs::create_directories(at);
+      make_file(at / std::string(length - units - 1, 'f'));
+
+      TreeFindings found;
+      EXPECT_TRUE(remove_links_inside(tree.string(), &found));
+      EXPECT_EQ(found.needs_extended_form, length > 247);
+      // A trailing separator on the folder's path changes nothing.
+      EXPECT_TRUE(remove_links_inside(tree.string() + "/", &found));
+      EXPECT_EQ(found.needs_extended_form, length > 247);
+    }
+  }
 }
 
 // Root lists a folder of mode 000 all the same; the walk runs where root's override does not

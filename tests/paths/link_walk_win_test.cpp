@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
@@ -56,6 +57,57 @@ TEST(LinkWalkWin, APlainTreeIsWalkedWholeAndLeftAsItWas) {
   EXPECT_EQ(test::differences(before, test::take_snapshot(root)), std::vector<std::string>{});
   SetFileAttributesW(to_wide(tree + "\\hidden").c_str(), FILE_ATTRIBUTE_NORMAL);
   test::remove_tree(root);
+}
+
+// Names Win32 rewrites, among files and folders and deep down, and a full path past the plain
+// limit: the walk notes each, as it lists; a tree of plain names is noted as needing nothing.
+TEST(LinkWalkWin, NotesWhatThePlainFormMissesInside) {
+  const struct {
+    const char* what;
+    std::vector<std::string> files;  // below the tree, made in the extended form
+    bool needs_extended_form;
+  } cases[] = {
+      {"plain names", {"a.txt", "sub\\b", "sub\\c\\.hidden", "nula\\x"}, false},
+      {"nul", {"a.txt", "nul"}, true},
+      {"con.txt deep down", {"sub\\c\\con.txt"}, true},
+      {"a file ending in a dot", {"a."}, true},
+      {"a folder ending in a blank", {"b \\in.txt"}, true},
+      {"a device folder in upper case", {"AUX\\in.txt"}, true},
+      {"a file 300 units down",
+       {std::string(120, 'p') + "\\" + std::string(120, 'q') + "\\" + std::string(60, 'r')},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConfinedFolder folder("walk-finds");
+    const std::string tree = folder.path() + "\\tree";
+    for (const std::string& file : c.files) {
+      const std::filesystem::path path(to_wide("\\\\?\\" + tree + "\\" + file));
+      std::filesystem::create_directories(path.parent_path());
+      ASSERT_TRUE(test::write_file(from_wide(path.wstring()), "x"));
+    }
+    TreeFindings found;
+    EXPECT_TRUE(remove_links_inside(tree, &found));
+    EXPECT_EQ(found.needs_extended_form, c.needs_extended_form);
+    test::remove_tree(std::filesystem::path(to_wide(tree)));
+  }
+}
+
+// Counted in UTF-16 units from the folder's path, as Win32 counts: 247 fit, 248 do not.
+TEST(LinkWalkWin, NotesAPathInsidePastThePlainLimit) {
+  for (const std::size_t length : {std::size_t{247}, std::size_t{248}}) {
+    SCOPED_TRACE(length);
+    ConfinedFolder folder("walk-limit");
+    const std::string tree = folder.path() + "\\树";
+    const std::string middle = tree + "\\" + std::string(120, 'p');
+    const std::size_t used = to_wide(middle).size() + 1;
+    std::filesystem::create_directories(to_wide(middle));
+    ASSERT_TRUE(test::write_file("\\\\?\\" + middle + "\\" + std::string(length - used, 'f'), "x"));
+    TreeFindings found;
+    EXPECT_TRUE(remove_links_inside(tree, &found));
+    EXPECT_EQ(found.needs_extended_form, length > 247);
+    test::remove_tree(std::filesystem::path(to_wide(tree)));
+  }
 }
 
 TEST(LinkWalkWin, WalksNothingThatIsNoFolder) {

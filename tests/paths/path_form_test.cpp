@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/utf16.h"
+
 namespace valmoro {
 namespace {
 
@@ -171,6 +173,88 @@ TEST(PathFormTest, ExtendedFormForPathsTooLongForThePlainForm) {
   EXPECT_EQ(path_for_system(unc, PathSyntax::kWindows),
             "\\\\?\\UNC\\server\\share\\" + std::string(300, 'x'));
   EXPECT_EQ(path_for_system(std::string(300, 'x'), PathSyntax::kWindows), std::string(300, 'x'));
+}
+
+TEST(PathFormTest, ExtendedFormWhateverThePathHolds) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"T:\\d", "\\\\?\\T:\\d"},
+      {"T:/d/e/", "\\\\?\\T:\\d\\e"},
+      {"T:\\d\\..\\e\\.\\f", "\\\\?\\T:\\e\\f"},
+      {"T:\\d\\a.", "\\\\?\\T:\\d\\a."},
+      {"\\\\server\\share\\d", "\\\\?\\UNC\\server\\share\\d"},
+      // No extended form: already one, a root, relative, a device.
+      {"\\\\?\\T:\\d", "\\\\?\\T:\\d"},
+      {"T:\\", "T:\\"},
+      {"d\\e", "d\\e"},
+      {"\\\\.\\pipe\\x", "\\\\.\\pipe\\x"},
+  };
+  for (const auto& [path, form] : cases)
+    EXPECT_EQ(extended_path_form(path, PathSyntax::kWindows), form) << path;
+  EXPECT_EQ(extended_path_form("/d/e", PathSyntax::kPosix), "/d/e");
+}
+
+struct InsideCase {
+  const char* name;  // UTF-8; the wide form is made from it
+  bool misses;
+};
+
+// The names of entries inside a folder that the folder's plain path does not reach, read from
+// UTF-8 and from wide text alike.
+TEST(PathFormTest, EntriesInsideThatThePlainFormMisses) {
+  const InsideCase cases[] = {
+      {"nul", true},
+      {"NUL", true},
+      {"con.txt", true},
+      {"Con.Tar.Gz", true},
+      {"a.", true},
+      {"b ", true},
+      {"x. ", true},
+      {"...", true},
+      {"aux.log", true},
+      {"com1", true},
+      {"LPT9.x", true},
+      {"com\u00B9", true},
+      {"lpt\u00B3.txt", true},
+      {"conin$", true},
+      {"CONOUT$.x", true},
+      {"clock$", true},
+      {"nul .txt", true},
+      {"con      .txt", true},
+      {"aux:stream", true},
+      {"a", false},
+      {"a.b", false},
+      {".hidden", false},
+      {"nula", false},
+      {"com10", false},
+      {"console", false},
+      {"xnul", false},
+      {"a.nul", false},
+      {" nul", false},
+      {"com\u00B4", false},
+      {"删除.txt", false},
+      {"😀", false},
+      {"con\u3000", false},
+      {"trail\u00A0", false},
+  };
+  for (const InsideCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string utf16 = utf8_to_utf16(c.name);
+    const std::wstring wide(utf16.begin(), utf16.end());
+    EXPECT_EQ(plain_form_misses(std::string_view(c.name), 10), c.misses);
+    EXPECT_EQ(plain_form_misses(std::wstring_view(wide), 10), c.misses);
+  }
+}
+
+// The same limit as a target's own path: 247 UTF-16 units fit, 248 do not.
+TEST(PathFormTest, EntriesInsideBeyondThePlainLimit) {
+  for (const std::size_t units : {std::size_t{0}, std::size_t{246}, std::size_t{247}}) {
+    EXPECT_FALSE(plain_form_misses(std::string_view("f.txt"), units)) << units;
+    EXPECT_FALSE(plain_form_misses(std::wstring_view(L"f.txt"), units)) << units;
+  }
+  for (const std::size_t units : {std::size_t{248}, std::size_t{100000}}) {
+    EXPECT_TRUE(plain_form_misses(std::string_view("f.txt"), units)) << units;
+    EXPECT_TRUE(plain_form_misses(std::wstring_view(L"f.txt"), units)) << units;
+  }
 }
 
 }  // namespace

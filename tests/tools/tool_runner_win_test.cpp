@@ -9,6 +9,7 @@
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
 #include "tools/tool_runner.h"
+#include "tools/tool_runner_win.h"
 
 namespace valmoro {
 namespace {
@@ -160,6 +161,25 @@ TEST(ToolRunnerWin, ReportsExitStatusAndAToolThatIsMissing) {
       << missing.err;
 }
 
+// The tool starts in the folder it is given, not in this process's own current folder; a
+// folder that is not there starts nothing.
+TEST(ToolRunnerWin, StartsTheToolInTheFolderGiven) {
+  ConfinedFolder folder("runner-folder");
+  folder.add_probe();
+  folder.enter();
+  const std::string start_in = folder.path() + "\\工具 folder 😀";
+  ASSERT_TRUE(CreateDirectoryW(to_wide(start_in).c_str(), nullptr));
+  const ToolResult result = run_tool_from(folder.bin(), {kProbe, ToolArgs{"cwd"}, {}}, start_in);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(unhex(result.out), start_in);
+
+  const ToolResult missing =
+      run_tool_from(folder.bin(), {kProbe, ToolArgs{"cwd"}, {}}, folder.path() + "\\missing");
+  EXPECT_NE(missing.exit_code, 0);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find("无法启动 " + std::string(kProbe)), std::string::npos) << missing.err;
+}
+
 // The tools come from the system folder alone: an elevated process must not run a tool that
 // lies first on the search path, in its current folder or beside it, all places the user can
 // write to, where CreateProcessW searching by itself would look first.
@@ -180,8 +200,10 @@ TEST(ToolRunnerWin, RunsTheSystemsToolsNotOnesPlantedOnTheSearchPathOrInTheCurre
   const DWORD n = GetEnvironmentVariableW(L"PATH", saved, 32768);
   SetEnvironmentVariableW(L"PATH", (to_wide(planted) + L";" + std::wstring(saved, n)).c_str());
   folder.enter();
-  const ToolResult echoed = run_tool({"cmd", CommandText{"/c echo real cmd"}, {}});
-  const ToolResult listed = run_tool({"attrib", ToolArgs{folder.path() + "\\none"}, {}});
+  // Started in the folder the planted tools lie in, too.
+  const ToolResult echoed = run_tool({"cmd", CommandText{"/c echo real cmd"}, {}}, folder.path());
+  const ToolResult listed =
+      run_tool({"attrib", ToolArgs{folder.path() + "\\none"}, {}}, folder.path());
   SetEnvironmentVariableW(L"PATH", std::wstring(saved, n).c_str());
   EXPECT_EQ(echoed.out, "real cmd\n");
   EXPECT_NE(listed.out, "");  // Wine's attrib reports the missing file; the fake says nothing

@@ -254,9 +254,9 @@ TEST_P(LinksInsideAFolder, GoBeforeThePreparationSoNoRecursiveRunMeetsOne) {
   const Snapshot outside_before = take_snapshot(outside);
   DeletionPlatform platform = native_platform();
   if (!c.listable) {
-    platform.remove_links_inside = [](const std::string& path, std::size_t* entries) {
+    platform.remove_links_inside = [](const std::string& path, TreeFindings* found) {
       bool complete = true;
-      run_without_dac_override([&] { complete = remove_links_inside(path, entries); });
+      run_without_dac_override([&] { complete = remove_links_inside(path, found); });
       return complete;
     };
   }

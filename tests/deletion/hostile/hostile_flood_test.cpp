@@ -17,7 +17,8 @@ constexpr unsigned long long kTotal = 1ull << 30;
 TEST(HostileFlood, BothStreamsArriveWhole) {
   FakeTools fakes;
   fakes.plan("cmd 1 flood " + std::to_string(kTotal));
-  const ToolResult result = run_tool({"cmd", CommandText{"/c rd /s /q \"x\""}, {}});
+  const ToolResult result =
+      run_tool({"cmd", CommandText{"/c rd /s /q \"x\""}, {}}, fakes.work().string());
   EXPECT_EQ(result.exit_code, 1);
   ASSERT_EQ(result.out.size(), kTotal / 2);
   ASSERT_EQ(result.err.size(), kTotal / 2);

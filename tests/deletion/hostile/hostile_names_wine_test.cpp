@@ -141,7 +141,7 @@ std::string windows_form(std::string text, char separator) {
 
 // What Wine's own cmd makes of %NAME%, as a wrong second expansion would.
 std::string interpreter_value(const std::string& name) {
-  const ToolResult r = run_tool({"cmd", CommandText{"/c echo %" + name + "%"}, {}});
+  const ToolResult r = run_tool({"cmd", CommandText{"/c echo %" + name + "%"}, {}}, "T:\\");
   return trim(r.out);
 }
 
@@ -226,8 +226,9 @@ TEST_P(HostileNamesWine, OnlyTheTargetGoes) {
   DeletionPlatform platform = folder_.platform();
   std::string runs;
   platform.run_tool = [run = platform.run_tool, &runs](const ToolCommand& command,
+                                                       const std::string& in,
                                                        const OutputChunk& on_output) {
-    const ToolResult result = run(command, on_output);
+    const ToolResult result = run(command, in, on_output);
     runs +=
         command.program + " exit " + std::to_string(result.exit_code) + ": " + result.err + "\n";
     return result;
