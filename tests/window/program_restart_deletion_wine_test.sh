@@ -50,8 +50,21 @@ made+=("$work" "$shot")
 # The package, as a user gets it: the zip, unpacked on T:.
 unpack_package "$exe" "$work"
 
-# The operations pending for the next start, one a line: source, tab, new name.
-pending() { bash "$wine_prefix" run "$root" "$pending_probe" 2>/dev/null | tr -d '\r'; }
+# The operations pending for the next start, one a line: source, tab, new name. The probe
+# always ends with 0; any other status is Wine's, from a probe that did not run, and never an
+# empty list.
+pending() {
+  local out err status try
+  err=$(mktemp "${TMPDIR:-/tmp}/pending-stderr.XXXXXX")
+  for try in 1 2 3; do
+    status=0
+    out=$(bash "$wine_prefix" run "$root" "$pending_probe" 2>"$err") || status=$?
+    [ "$status" = 0 ] && break
+  done
+  [ "$status" = 0 ] || fail "the pending probe did not run: exit $status, $(tr '\r\n' '  ' <"$err")"
+  rm -f "$err"
+  printf '%s' "${out//$'\r'/}"
+}
 
 # The pending operations once they differ from `earlier` (the window schedules after its box
 # has gone), or as they are after 15 s.
