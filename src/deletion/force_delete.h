@@ -7,6 +7,7 @@
 
 #include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
+#include "deletion/own_removal.h"
 #include "deletion/path_form.h"
 #include "deletion/tool_runner.h"
 
@@ -31,6 +32,9 @@ struct DeletionPlatform {
   // inside put where the second argument points. Left empty (or false), the preparation stays
   // on the folder itself.
   std::function<bool(const std::string&, std::size_t* entries)> remove_links_inside;
+  // The last attempt, once every delete command has failed: Valmoro removes what is left
+  // itself (own_removal). Left empty, nothing is removed but by the tools.
+  std::function<OwnRemovalResult(const std::string&)> own_removal{};
   // How paths read here; the queries and tools of the POSIX stand-ins set their own.
   PathSyntax syntax = PathSyntax::kWindows;
   // The processes holding the target (for a folder, anything inside it) open; asked only

@@ -2,6 +2,7 @@
 #include "deletion/force_delete.h"
 #include "deletion/holder_lookup.h"
 #include "deletion/link_walk.h"
+#include "deletion/own_removal.h"
 #include "deletion/tool_runner.h"
 
 namespace valmoro {
@@ -13,6 +14,7 @@ DeletionPlatform native_platform() {
   platform.is_dir = path_is_dir;
   platform.is_link = path_is_link;
   platform.remove_links_inside = remove_links_inside;
+  platform.own_removal = [](const std::string& path) { return own_removal(path); };
   platform.syntax = native_path_syntax();
   platform.find_holders = find_holders;
   return platform;

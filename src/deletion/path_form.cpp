@@ -167,6 +167,18 @@ bool is_windows_root(std::string_view stem) {
   return parts.size() <= root_parts;
 }
 
+// The \\?\ form of a plain path below a drive or UNC root, its components as Win32 reads them.
+std::string extended_form(const WindowsPath& parsed, const std::vector<std::string_view>& parts) {
+  std::string form = parsed.root == Root::kDrive ? "\\\\?\\" + std::string(parsed.drive)
+                                                 : "\\\\?\\UNC\\" + std::string(parsed.server) +
+                                                       "\\" + std::string(parsed.share);
+  for (const std::string_view part : parts) {
+    form += '\\';
+    form += part;
+  }
+  return form;
+}
+
 }  // namespace
 
 bool is_reserved_device_name(std::string_view component) {
@@ -211,14 +223,16 @@ std::string path_for_system(std::string_view path, PathSyntax syntax) {
     return std::string(path);
   const std::vector<std::string_view> parts = resolved_components(parsed.rest, syntax);
   if (parts.empty() || !win32_would_rewrite(path, parts)) return std::string(path);
-  std::string form = parsed.root == Root::kDrive ? "\\\\?\\" + std::string(parsed.drive)
-                                                 : "\\\\?\\UNC\\" + std::string(parsed.server) +
-                                                       "\\" + std::string(parsed.share);
-  for (const std::string_view part : parts) {
-    form += '\\';
-    form += part;
-  }
-  return form;
+  return extended_form(parsed, parts);
+}
+
+std::string extended_path(std::string_view path) {
+  const WindowsPath parsed = read_windows(path);
+  if (parsed.extended || (parsed.root != Root::kDrive && parsed.root != Root::kUnc))
+    return std::string(path);
+  const std::vector<std::string_view> parts =
+      resolved_components(parsed.rest, PathSyntax::kWindows);
+  return parts.empty() ? std::string(path) : extended_form(parsed, parts);
 }
 
 std::optional<std::string> name_before_trailing_separators(std::string_view path,

@@ -39,6 +39,10 @@ bool is_reserved_device_name(std::string_view component);
 // the extended form does none of that itself. Every other path comes back unchanged.
 std::string path_for_system(std::string_view path, PathSyntax syntax);
 
+// The same \\?\ form for every Windows path below a drive or UNC root, whether Win32 would
+// rewrite it or not; any other path (one in that form already among them) comes back unchanged.
+std::string extended_path(std::string_view path);
+
 // The path without the separators that end it, when what is left ends in a name of its own.
 // Nothing when no separator ends the path, and nothing where setting them aside would change
 // what the path names: a root (which would become an empty text, or "C:", the current folder

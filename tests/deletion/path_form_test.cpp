@@ -173,5 +173,27 @@ TEST(PathFormTest, ExtendedFormForPathsTooLongForThePlainForm) {
   EXPECT_EQ(path_for_system(std::string(300, 'x'), PathSyntax::kWindows), std::string(300, 'x'));
 }
 
+// Valmoro's own removal opens every entry from this form, rewritable name or not.
+TEST(PathFormTest, ExtendedPathForEveryPathBelowADriveOrShare) {
+  const struct {
+    const char* path;
+    const char* form;
+  } cases[] = {
+      {"C:\\a", "\\\\?\\C:\\a"},
+      {"c:/a//b/./../c\\", "\\\\?\\c:\\a\\c"},
+      {"C:\\d\\a.", "\\\\?\\C:\\d\\a."},
+      {"\\\\server\\share\\x", "\\\\?\\UNC\\server\\share\\x"},
+      // Already extended, or nothing below a root: as given.
+      {"\\\\?\\C:\\x\\..\\y", "\\\\?\\C:\\x\\..\\y"},
+      {"C:\\", "C:\\"},
+      {"C:\\x\\..", "C:\\x\\.."},
+      {"\\\\server\\share", "\\\\server\\share"},
+      {"rel\\x", "rel\\x"},
+      {"\\\\.\\C:\\x", "\\\\.\\C:\\x"},
+      {"/t/x", "/t/x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(extended_path(c.path), c.form) << c.path;
+}
+
 }  // namespace
 }  // namespace valmoro

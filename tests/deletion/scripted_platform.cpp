@@ -32,6 +32,14 @@ DeletionPlatform ScriptedPlatform::platform() {
     if (entries != nullptr) *entries = walk_entries;
     return walk_complete;
   };
+  if (own_removal) {
+    p.own_removal = [this](const std::string& path) {
+      removed_itself.emplace_back(path, runs.size());
+      if (gone_after_own_removal) present = false;
+      if (throw_from_own_removal) throw std::runtime_error("own removal broke");
+      return *own_removal;
+    };
+  }
   p.syntax = syntax;
   return p;
 }

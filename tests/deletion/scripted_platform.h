@@ -22,11 +22,17 @@ struct ScriptedPlatform {
   bool walk_complete = true;     // what the walk of a folder's links answers
   std::size_t walk_entries = 0;  // and the entries it found inside
   PathSyntax syntax = PathSyntax::kWindows;
+  // Valmoro's own removal answers this; left unset, the platform has none.
+  std::optional<OwnRemovalResult> own_removal;
+  bool gone_after_own_removal = false;  // the path vanishes with it
+  bool throw_from_own_removal = false;
 
   std::vector<ToolCommand> runs;
   std::vector<std::string> queried;
   // Each walk of a folder's links: its path, and how many runs had started before it.
   std::vector<std::pair<std::string, std::size_t>> walked;
+  // The same for each own removal.
+  std::vector<std::pair<std::string, std::size_t>> removed_itself;
 
   DeletionPlatform platform();
 };
