@@ -35,6 +35,7 @@ if(WIN32)
     holder_lookup_wine_test.cpp
     link_walk_win_test.cpp
     mixed_names_wine_test.cpp
+    own_removal_win_test.cpp
     tool_runner_win_test.cpp)
   target_link_libraries(valmoro_win_platform_test
     PRIVATE valmoro_confined_folder hostile_support valmoro_win_holding GTest::gtest_main
