@@ -92,7 +92,8 @@ TEST_P(HostileFaults, AnswerWithAnOutcomeAndTouchOnlyTheTarget) {
   const Fault& f = GetParam();
   RecordProperty("row", f.label);
   RecordProperty("as", f.folder ? "folder" : "file");
-  RecordProperty("expected", f.ok ? "removed" : "failure message");
+  RecordProperty("expected",
+                 std::string(f.ok ? "removed" : "failure message") + ", by the tools alone");
   const Snapshot before = take_snapshot(work, target);
   const Snapshot target_before = take_snapshot(work);
   f.arrange(fakes);
@@ -122,7 +123,7 @@ TEST_P(HostileFaults, AnyTargetTheToolsLeaveGoesByValmorosOwnRemoval) {
   const Fault& f = GetParam();
   RecordProperty("row", f.label);
   RecordProperty("as", f.folder ? "folder" : "file");
-  RecordProperty("expected", "removed, with Valmoro's own removal last");
+  RecordProperty("expected", "removed, with Valmoro's own removal as the last attempt");
   const Snapshot before = take_snapshot(work, target);
   f.arrange(fakes);
 
