@@ -137,6 +137,18 @@ def main(results):
             f"by hand {statistics.median(by_hand):.2f} s",
             f"{statistics.median(wine['rd_only']) / statistics.median(by_hand):.2f}",
             "(reported)", "")
+        own = seconds(results / "wine-own_removal.txt")
+        if own:
+            rd_only = wine["rd_only"]
+            rounds = min(len(own), len(rd_only))
+            ratio = statistics.median(own[i] / rd_only[i] for i in range(rounds))
+            row(f"Wine: Valmoro's own removal alone ({rounds} rounds)",
+                f"{statistics.median(own):.2f} s", f"`rd /s /q` {statistics.median(rd_only):.2f} s",
+                f"{ratio:.2f} (median of the rounds' ratios)", "(reported)", "")
+            own_ms = seconds(results / "wine-own_removal-ms.txt")
+            if own_ms:
+                row("Wine: Valmoro's own removal, in-process", f"{statistics.median(own_ms):.0f} ms",
+                    "", "", "(inside the row above)", "")
         row("Wine: empty `cmd /c exit` (paid by each row above)",
             f"{statistics.median(wine['empty']):.2f} s", "", "", "", "")
         walk = seconds(results / "wine-walk-ms.txt")

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # wine_tree.sh <bench_delete_tree.exe> <results-folder>: under Wine, in a confined prefix of
-# our own (no Z:, T: its own folder), deletes a tree of 20,000 files in 200 folders three
-# ways: the tools force_delete runs, by hand from one batch file; force_delete itself; and
-# `rd /s /q` alone; plus an empty cmd, which is what each of them pays for starting Wine.
+# our own (no Z:, T: its own folder), deletes a tree of 20,000 files in 200 folders four
+# ways: the tools force_delete runs, by hand from one batch file; force_delete itself;
+# `rd /s /q` alone; and Valmoro's own removal alone (bench_own_removal_tree.exe beside the first
+# exe, which also prints its own milliseconds); plus an empty cmd, which is what each of them
+# pays for starting Wine.
 # Each round also times force_delete's walk of the tree's links alone, inside the process
 # (bench_link_walk_tree.exe beside the first exe), on a fresh tree that it must leave whole.
 # Wine's deletion of a big tree varies by seconds from run to run on a busy machine, so the
@@ -21,29 +23,36 @@ printf '%s\r\n' '@echo off' \
   'icacls T:\tree /grant *S-1-5-32-544:F /T /C /Q' \
   'cmd /c rd /s /q "T:\tree"' >"$root/t/by_hand.cmd"
 walk_exe=$(dirname "$exe")/bench_link_walk_tree.exe
+own_exe=$(dirname "$exe")/bench_own_removal_tree.exe
 # Copies the exes into T:\bin, outside the timing.
-bash "$prefix_script" run "$root" "$exe" >/dev/null 2>&1 || true
-bash "$prefix_script" run "$root" "$walk_exe" >/dev/null 2>&1 || true
+for copied in "$exe" "$walk_exe" "$own_exe"; do
+  bash "$prefix_script" run "$root" "$copied" >/dev/null 2>&1 || true
+done
 
 cmd_exe='C:\windows\system32\cmd.exe'
 declare -A words=(
   [by_hand]="$cmd_exe /c T:\\by_hand.cmd"
   [ours]="T:\\bin\\$(basename "$exe") T:\\tree"
   [rd_only]="$cmd_exe /c rd /s /q T:\\tree"
+  [own_removal]="T:\\bin\\$(basename "$own_exe") T:\\tree"
   [empty]="$cmd_exe /c exit"
 )
-ways=(by_hand ours rd_only)
+ways=(by_hand ours rd_only own_removal)
 
 # delete_once WAY [FILE]: a fresh tree, then WAY timed (seconds appended to FILE); the tree
-# must be gone afterwards, or the time means nothing.
+# must be gone afterwards, or the time means nothing. What the own removal prints goes to
+# FILE with -ms before its .txt (its in-process milliseconds).
 delete_once() {
-  local way=$1 file=${2:-/dev/null} start end
+  local way=$1 file=${2:-/dev/null} start end printed
   local -a argv
   read -r -a argv <<<"${words[$way]}"
   [ "$way" = empty ] || bash "$repo/bench/make_tree.sh" "$root"
   start=$EPOCHREALTIME
-  bash "$prefix_script" run "$root" "${argv[@]}" >/dev/null 2>&1 || true
+  printed=$(bash "$prefix_script" run "$root" "${argv[@]}" 2>/dev/null | tr -d '\r' || true)
   end=$EPOCHREALTIME
+  if [ "$way" = own_removal ] && [ "$file" != /dev/null ]; then
+    echo "$printed" >>"${file%.txt}-ms.txt"
+  fi
   if [ -e "$root/t/tree" ]; then
     echo "wine_tree: $way left T:\\tree in place" >&2
     exit 1

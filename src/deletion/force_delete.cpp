@@ -122,6 +122,18 @@ class FolderRemoval {
   const std::string path_;
 };
 
+// Valmoro's own removal, where the platform has one; one that throws has removed nothing it
+// can name.
+std::optional<OwnRemovalResult> own_removal_guarded(const DeletionPlatform& platform,
+                                                    const std::string& target) {
+  if (!platform.own_removal) return std::nullopt;
+  try {
+    return platform.own_removal(target);
+  } catch (...) {
+    return OwnRemovalResult{};
+  }
+}
+
 // The trimmed standard error, or the trimmed standard output where that is empty.
 std::string error_text(const ToolResult& result) {
   std::string text = trim(result.err);
@@ -237,6 +249,14 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
     if (!query_guarded(platform.exists, target)) return {true, "删除成功！"};
     const std::string text = error_text(result);
     last_error = "[" + strategy.name + "] " + (text.empty() ? "未知错误" : text);
+  }
+  // The last attempt is no tool: Valmoro removes what is left itself, and its error replaces
+  // the last one as each attempt's does.
+  if (platform.own_removal) report(platform, DeletionStep::kDeleting);
+  if (const std::optional<OwnRemovalResult> own = own_removal_guarded(platform, target)) {
+    if (!query_guarded(platform.exists, target)) return {true, "删除成功！"};
+    last_error = "[valmoro] " + (own->message.empty() ? "未知错误" : own->message) + ": " +
+                 (own->stayed.empty() ? target : own->stayed);
   }
   errors.push_back(last_error);
   DeleteOutcome outcome{false, failure_message(path, errors), target, is_dir && !is_link, {}};

@@ -7,6 +7,7 @@
 
 #include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
+#include "deletion/own_removal.h"
 #include "paths/link_walk.h"
 #include "paths/path_form.h"
 #include "tools/tool_folder.h"
@@ -35,6 +36,9 @@ struct DeletionPlatform {
   // stays on the folder itself. Where something inside needs it, the tools get the folder in
   // its extended form.
   std::function<bool(const std::string&, TreeFindings*)> remove_links_inside;
+  // The last attempt, once every delete command has failed: Valmoro removes what is left
+  // itself (own_removal). Left empty, nothing is removed but by the tools.
+  std::function<OwnRemovalResult(const std::string&)> own_removal{};
   // How paths read here; the queries and tools of the POSIX stand-ins set their own.
   PathSyntax syntax = PathSyntax::kWindows;
   // The processes holding the target (for a folder, anything inside it) open; asked only

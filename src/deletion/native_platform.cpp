@@ -4,6 +4,7 @@
 #include "paths/link_walk.h"
 #include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
+#include "deletion/own_removal.h"
 
 namespace valmoro {
 
@@ -16,6 +17,7 @@ DeletionPlatform native_platform() {
   platform.remove_links_inside = remove_links_inside;
   platform.make_tool_folder = make_tool_folder;
   platform.remove_tool_folder = remove_tool_folder;
+  platform.own_removal = [](const std::string& path) { return own_removal(path); };
   platform.syntax = native_path_syntax();
   platform.find_holders = find_holders;
   return platform;

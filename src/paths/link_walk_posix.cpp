@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,43 +7,19 @@
 #include <utility>
 #include <vector>
 
-#include "base/owned_handle.h"
+#include "base/owned_handle_posix.h"
 #include "base/utf16.h"
+#include "paths/folder_names_posix.h"
 #include "paths/link_walk.h"
 #include "paths/path_form.h"
 
 namespace valmoro {
 namespace {
 
-struct DescriptorTraits {
-  using Value = int;
-  static int empty() { return -1; }
-  static bool valid(int fd) { return fd >= 0; }
-  static void close(int fd) { ::close(fd); }
-};
-using Descriptor = OwnedHandle<DescriptorTraits>;
-
 // Every folder is opened relative to its parent and with O_NOFOLLOW, so a link that takes a
 // folder's place while the walk runs is not followed either.
 Descriptor open_folder(int parent, const char* name) {
   return Descriptor(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
-// The names in the folder, read to the end before anything in it is removed.
-bool list_names(int folder, std::vector<std::string>& names) {
-  const int copy = ::dup(folder);
-  if (copy < 0) return false;
-  DIR* dir = ::fdopendir(copy);
-  if (dir == nullptr) {
-    ::close(copy);
-    return false;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
-  return true;
 }
 
 // Walks the open folder, whose plain path is `plain_units` UTF-16 units long; false once

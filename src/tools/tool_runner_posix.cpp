@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/owned_handle_posix.h"
 #include "tools/tool_runner_parts.h"
 
 extern char** environ;
@@ -24,14 +25,8 @@ namespace valmoro {
 
 namespace {
 
-struct FdTraits {
-  using Value = int;
-  static int empty() { return -1; }
-  static bool valid(int fd) { return fd >= 0; }
-  static void close(int fd) { ::close(fd); }
-};
-using Fd = OwnedHandle<FdTraits>;
-using Pipe = OutputPipe<FdTraits>;
+using Fd = Descriptor;
+using Pipe = OutputPipe<DescriptorTraits>;
 
 // Both ends close on exec, so a child gets only what dup2 gives it. Ends that land on 0..2
 // (when the parent runs with a standard stream closed) are moved up, or dup2 in the child

@@ -8,6 +8,7 @@
 
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
+#include "own_removal_stand_ins.h"
 
 namespace valmoro {
 namespace {
@@ -15,6 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::FakePlan;
 using test::FakeTools;
+using test::held_entry;
+using test::own_removal_refused;
+using test::tools_only;
 
 void make_tree(const fs::path& dir) {
   fs::create_directories(dir / "sub" / "deeper");
@@ -74,6 +78,8 @@ TEST(EndToEndTest, HostileNamesAreRemovedAsExactlyThemselves) {
   }
 }
 
+// Valmoro's own removal, the last attempt, stands in here: natively, as root, it would take the
+// folder. Its entry replaces the last tool's.
 TEST(EndToEndTest, FolderThatResistsReportsEveryEntry) {
   FakeTools fakes;
   fakes.plan_every_tool(FakePlan::idle());
@@ -82,10 +88,11 @@ TEST(EndToEndTest, FolderThatResistsReportsEveryEntry) {
   fakes.plan("attrib", FakePlan().exits(1).prints("not this").complains("拒绝访问 - top.txt\r\n"));
   fakes.plan("takeown", FakePlan().exits(1).prints("错误: 无效的参数。\r\n"));
   fakes.plan("cmd", FakePlan().exits(0).prints("\r\n"), 2);
-  const DeleteOutcome outcome = force_delete(dir.string());
+  const DeleteOutcome outcome = force_delete(dir.string(), own_removal_refused());
   EXPECT_FALSE(outcome.ok);
   EXPECT_NE(outcome.msg.find("\n错误详情:\n清除属性: 拒绝访问 - top.txt\ntakeown: 错误: "
-                             "无效的参数。\n[cmd del] 未知错误\n\n可能原因:\n"),
+                             "无效的参数。\n" +
+                             held_entry(dir.string()) + "\n\n可能原因:\n"),
             std::string::npos)
       << outcome.msg;
   EXPECT_TRUE(fs::exists(dir / "sub" / "deeper" / "f.txt"));
@@ -102,12 +109,17 @@ TEST(EndToEndTest, MissingToolIsReportedAndTheSequenceGoesOn) {
 
   make_tree(dir);
   fakes.remove_tool("cmd");
-  const DeleteOutcome outcome = force_delete(dir.string());
+  // The tools alone: what each missing one answered.
+  const DeleteOutcome outcome = force_delete(dir.string(), tools_only());
   EXPECT_FALSE(outcome.ok);
   EXPECT_NE(outcome.msg.find("\ntakeown: 无法启动 takeown: No such file or directory\n[cmd del] "
                              "无法启动 cmd: No such file or directory\n"),
             std::string::npos)
       << outcome.msg;
+  // With no delete tool to start, Valmoro's own removal takes the folder.
+  EXPECT_TRUE(fs::exists(dir / "sub" / "deeper" / "f.txt"));
+  EXPECT_TRUE(force_delete(dir.string()).ok);
+  EXPECT_FALSE(fs::exists(dir));
   EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
 }
 
@@ -185,7 +197,8 @@ TEST(EndToEndTest, APathHoldingNulRunsNoTool) {
 }
 
 // The fake's own guard: a delete aimed outside its folder, directly or through a link, is
-// recorded, not done.
+// recorded, not done. Valmoro's own removal has no such guard (it acts where the path leads,
+// as the real tools do), so the tools run alone here.
 TEST(EndToEndTest, FakeRefusesToActOutsideItsFolder) {
   FakeTools fakes;
   const fs::path outside =
@@ -198,7 +211,7 @@ TEST(EndToEndTest, FakeRefusesToActOutsideItsFolder) {
   const std::string aims[] = {(fakes.work() / "link" / ".").string(),
                               (fakes.work() / "link" / "inner").string(),
                               (fakes.work() / ".." / ".." / outside.filename()).string()};
-  for (const std::string& aim : aims) EXPECT_FALSE(force_delete(aim).ok);
+  for (const std::string& aim : aims) EXPECT_FALSE(force_delete(aim, tools_only()).ok);
   // Every run of each call was refused: the three preparations and both folder attempts.
   const std::vector<std::string> violations = fakes.violations();
   EXPECT_EQ(violations.size(), std::size(aims) * 5) << testing::PrintToString(violations);

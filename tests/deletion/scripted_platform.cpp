@@ -42,6 +42,14 @@ DeletionPlatform ScriptedPlatform::platform() {
     return {tool_folder, ""};
   };
   p.remove_tool_folder = [this](const std::string& path) { events.push_back("remove " + path); };
+  if (own_removal) {
+    p.own_removal = [this](const std::string& path) {
+      removed_itself.emplace_back(path, runs.size());
+      if (gone_after_own_removal) present = false;
+      if (throw_from_own_removal) throw std::runtime_error("own removal broke");
+      return *own_removal;
+    };
+  }
   p.syntax = syntax;
   return p;
 }

@@ -26,6 +26,10 @@ struct ScriptedPlatform {
   // The folder the tools get; where `folder_error` is set, none is made and that is the reason.
   std::string tool_folder = "C:\\Windows\\Temp\\valmoro-scripted";
   std::optional<std::string> folder_error;
+  // Valmoro's own removal answers this; left unset, the platform has none.
+  std::optional<OwnRemovalResult> own_removal;
+  bool gone_after_own_removal = false;  // the path vanishes with it
+  bool throw_from_own_removal = false;
 
   std::vector<ToolCommand> runs;
   std::vector<std::string> run_folders;  // the folder each run was started in
@@ -35,6 +39,8 @@ struct ScriptedPlatform {
   // What happened around the tools' folder, in order: "make", "walk", "run <program>",
   // "remove <folder>".
   std::vector<std::string> events;
+  // The same for each own removal.
+  std::vector<std::pair<std::string, std::size_t>> removed_itself;
 
   DeletionPlatform platform();
 };

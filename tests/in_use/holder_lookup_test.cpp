@@ -17,6 +17,7 @@
 
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
+#include "own_removal_stand_ins.h"
 
 namespace valmoro {
 namespace {
@@ -169,12 +170,13 @@ TEST(HolderLookupEndToEndTest, AFailedDeletionNamesTheChildAfterTheUnchangedText
   fakes.plan_every_tool(FakePlan::idle());  // every attempt runs and the file stays
   const fs::path file = fakes.work() / "locked.txt";
   std::ofstream(file) << "x";
-  const DeleteOutcome unheld = force_delete(file.string());
+  const DeletionPlatform platform = test::own_removal_refused();
+  const DeleteOutcome unheld = force_delete(file.string(), platform);
   ASSERT_FALSE(unheld.ok);
   ASSERT_EQ(unheld.msg.rfind("删除失败！", 0), 0u);
 
   const Holding child(Holding::kOpens, file);
-  const DeleteOutcome held = force_delete(file.string());
+  const DeleteOutcome held = force_delete(file.string(), platform);
   EXPECT_FALSE(held.ok);
   EXPECT_EQ(held.msg, unheld.msg + "\n\n正在使用它的程序:\nsleep（进程 " +
                           std::to_string(child.holder().pid) + "）");

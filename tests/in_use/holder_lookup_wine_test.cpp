@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../deletion/failure_text.h"
+#include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
 #include "deletion/force_delete.h"
@@ -134,8 +135,9 @@ TEST_F(HolderLookupWine, NamesAHelperThatLoadedADllFromTheFolder) {
   EXPECT_EQ(find_holders(dll + "2", false), std::vector<Holder>{});
 }
 
-// Through the real platform: every attempt fails on the sharing violation, the outcome is red
-// and the failure text, unchanged, is followed by the block that names the helper.
+// Through the real platform: every attempt, Valmoro's own removal last, fails on the sharing
+// violation, the outcome is red and the failure text, unchanged, is followed by the block that
+// names the helper.
 TEST_F(HolderLookupWine, AFailedDeletionNamesTheHelper) {
   const std::string file = folder_.path() + "\\locked.txt";
   ASSERT_TRUE(test::write_file(file, "x"));
@@ -144,9 +146,10 @@ TEST_F(HolderLookupWine, AFailedDeletionNamesTheHelper) {
   const DeleteOutcome outcome = force_delete(file, naming_platform());
 
   EXPECT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.msg, failure(file, "[ps remove] 未知错误") +
-                             "\n\n正在使用它的程序:\nvalmoro_win_holder.exe（进程 " +
-                             std::to_string(helper.pid()) + "）");
+  EXPECT_EQ(outcome.msg,
+            failure(file, "[valmoro] " + system_message(ERROR_SHARING_VIOLATION) + ": " + file) +
+                "\n\n正在使用它的程序:\nvalmoro_win_holder.exe（进程 " +
+                std::to_string(helper.pid()) + "）");
   EXPECT_EQ(outcome.holders, std::vector<Holder>{named(helper)});
   EXPECT_NE(GetFileAttributesW(to_wide(file).c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -167,7 +170,10 @@ TEST_F(HolderLookupWine, AFailedFolderDeletionNamesTheHelper) {
       std::to_string(helper.pid()) + "）";
   EXPECT_TRUE(outcome.msg.rfind("删除失败！\n\n目标: " + dir + "\n\n错误详情:\n", 0) == 0)
       << outcome.msg;
-  EXPECT_TRUE(outcome.msg.ends_with(block)) << outcome.msg;
+  // The held file is what stayed of the tree.
+  EXPECT_TRUE(outcome.msg.ends_with("\n[valmoro] " + system_message(ERROR_SHARING_VIOLATION) +
+                                    ": " + dir + "\\sub\\held.txt" + block))
+      << outcome.msg;
   EXPECT_NE(GetFileAttributesW(to_wide(dir + "\\sub\\held.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

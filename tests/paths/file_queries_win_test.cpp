@@ -65,10 +65,11 @@ TEST(FileQueriesWin, SeeThroughLinksAndAnswerNoOnFailure) {
   }
 }
 
-// force_delete on this build's own queries, with the runs recorded instead of done. A link
-// typed with trailing separators reaches every query and tool under its bare name; a root
-// keeps its separator. Wine shows no link as one (see above), so is_link answers for the link
-// as Windows would, and asks the real query for everything else.
+// force_delete on this build's own queries, with the runs and Valmoro's own removal recorded
+// instead of done. A link typed with trailing separators reaches every query, tool and the
+// own removal under its bare name; a root keeps its separator. Wine shows no link as one (see
+// above), so is_link answers for the link as Windows would, and asks the real query for everything
+// else.
 TEST(FileQueriesWin, ALinkTypedWithTrailingSeparatorsIsQueriedUnderItsBareName) {
   ASSERT_EQ(native_path_syntax(), PathSyntax::kWindows);
   const std::string link = kLinks + "\\to_dir";
@@ -89,6 +90,11 @@ TEST(FileQueriesWin, ALinkTypedWithTrailingSeparatorsIsQueriedUnderItsBareName) 
     platform.run_tool = [&](const ToolCommand& command, const std::string&, const OutputChunk&) {
       runs.push_back(command);
       return ToolResult{};
+    };
+    std::vector<std::string> removed_itself;
+    platform.own_removal = [&](const std::string& path) {
+      removed_itself.push_back(path);
+      return OwnRemovalResult{};
     };
     platform.exists = [&](const std::string& path) {
       queried.push_back(path);
@@ -113,6 +119,7 @@ TEST(FileQueriesWin, ALinkTypedWithTrailingSeparatorsIsQueriedUnderItsBareName) 
           {"cmd", CommandText{"/d /e:on /v:off /c rd /q \"" + c.acted_on + "\""}, {}},
       };
       EXPECT_EQ(runs, expected);
+      EXPECT_EQ(removed_itself, std::vector<std::string>{c.acted_on});
     }
   }
 }

@@ -257,5 +257,27 @@ TEST(PathFormTest, EntriesInsideBeyondThePlainLimit) {
   }
 }
 
+// Valmoro's own removal opens every entry from this form, rewritable name or not.
+TEST(PathFormTest, ExtendedPathForEveryPathBelowADriveOrShare) {
+  const struct {
+    const char* path;
+    const char* form;
+  } cases[] = {
+      {"C:\\a", "\\\\?\\C:\\a"},
+      {"c:/a//b/./../c\\", "\\\\?\\c:\\a\\c"},
+      {"C:\\d\\a.", "\\\\?\\C:\\d\\a."},
+      {"\\\\server\\share\\x", "\\\\?\\UNC\\server\\share\\x"},
+      // Already extended, or nothing below a root: as given.
+      {"\\\\?\\C:\\x\\..\\y", "\\\\?\\C:\\x\\..\\y"},
+      {"C:\\", "C:\\"},
+      {"C:\\x\\..", "C:\\x\\.."},
+      {"\\\\server\\share", "\\\\server\\share"},
+      {"rel\\x", "rel\\x"},
+      {"\\\\.\\C:\\x", "\\\\.\\C:\\x"},
+      {"/t/x", "/t/x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(extended_path_form(c.path, PathSyntax::kWindows), c.form) << c.path;
+}
+
 }  // namespace
 }  // namespace valmoro

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../deletion/own_removal_stand_ins.h"
 #include "app_fixture.h"
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
@@ -15,10 +16,13 @@
 namespace valmoro::test {
 namespace {
 
+// The tools alone, with Valmoro's own removal left out, so that a failure shows the last
+// tool's answer; AppFaultsWhole has the whole sequence.
 class AppHostileTest : public AppTest {
  protected:
+  virtual bool whole_sequence() const { return false; }
   void SetUp() override {
-    build_on(native_platform());
+    build_on(whole_sequence() ? native_platform() : tools_only());
     make_file(fakes.work() / "sibling.txt");
     make_folder_with_file(fakes.work() / "sibling_dir");
     // Lies outside the sandbox: a tool that followed a link into it is refused and recorded.
@@ -131,6 +135,62 @@ TEST_P(AppFaults, EndInAnOutcomeWithTheWindowIdleAndOnlyTheTargetTouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AppFaults, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                           return std::string(info.param.id);
+                         });
+
+class AppFaultsWhole : public AppFaults {
+ protected:
+  bool whole_sequence() const override { return true; }
+};
+
+// The same faults with the whole sequence: whatever the tools leave, Valmoro's own removal
+// takes, green, and nothing beside the target changes.
+TEST_P(AppFaultsWhole, AnyTargetTheToolsLeaveGoesByValmorosOwnRemoval) {
+  const Fault& f = GetParam();
+  const fs::path target = fakes.work() / "target";
+  switch (f.target) {
+    case Target::kFile:
+      make_file(target);
+      break;
+    case Target::kFolder:
+      make_folder_with_file(target);
+      break;
+    case Target::kLinkToFolder:
+      fs::create_directory_symlink(destination() / "folder", target);
+      break;
+    case Target::kDanglingLink:
+      FAIL() << "a dangling link has nothing to remove";
+  }
+  const Snapshot others_before = take_snapshot(fakes.work(), target);
+  const Snapshot destination_before = take_snapshot(destination());
+  for (const std::string& tool : f.removed_tools) fakes.remove_tool(tool);
+  for (const std::string& line : f.plan) fakes.plan(line);
+
+  set_field(target.string());
+  press_delete();
+
+  EXPECT_EQ(result(), "删除成功！");
+  EXPECT_EQ(colour(), "green");
+  EXPECT_EQ(field(), "");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+  EXPECT_EQ(differences(others_before, take_snapshot(fakes.work(), target)),
+            std::vector<std::string>{});
+  EXPECT_EQ(differences(destination_before, take_snapshot(destination())),
+            std::vector<std::string>{});
+  EXPECT_FALSE(delete_button_disabled());
+  EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
+}
+
+// A dangling link is not found, with or without the own removal: AppFaults has it.
+std::vector<Fault> faults_with_a_target() {
+  std::vector<Fault> faults;
+  for (const Fault& f : kFaults)
+    if (f.target != Target::kDanglingLink) faults.push_back(f);
+  return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AppFaultsWhole, ::testing::ValuesIn(faults_with_a_target()),
                          [](const ::testing::TestParamInfo<Fault>& info) {
                            return std::string(info.param.id);
                          });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../deletion/failure_text.h"
+#include "../deletion/own_removal_stand_ins.h"
 #include "app_fixture.h"
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
@@ -118,8 +119,15 @@ TEST_F(AppProgressTest, LabelsNameEachStepInOrderAndTheCountRises) {
   EXPECT_FALSE(fs::exists(tree));
 }
 
-// A file that survives: every attempt, then the lookup, and the failure text to the character.
-TEST_F(AppProgressTest, ASurvivingFileShowsTheAttemptsTheLookupAndTheSameFailureText) {
+// Valmoro's own removal stands in here: natively it would take what the tools leave.
+class AppProgressOfASurvivorTest : public AppProgressTest {
+ protected:
+  void SetUp() override { build_on(own_removal_refused()); }
+};
+
+// A file that survives: every attempt, Valmoro's own removal, then the lookup, and the failure
+// text to the character.
+TEST_F(AppProgressOfASurvivorTest, ASurvivingFileShowsTheAttemptsTheLookupAndTheSameFailureText) {
   fakes.plan_every_tool(FakePlan::idle());
   fakes.pace(100);
   const fs::path target = fakes.work() / "stays.txt";
@@ -132,7 +140,7 @@ TEST_F(AppProgressTest, ASurvivingFileShowsTheAttemptsTheLookupAndTheSameFailure
                                       "正在设置权限…", "正在删除…", "正在查找占用的程序…"}));
   EXPECT_EQ(labels.back(), kDeleteButtonText);
   EXPECT_LE(runs_seen["正在删除…"], 4u);  // the first attempt is run 4
-  EXPECT_EQ(result(), failure(target.string(), "[ps remove] 未知错误"));
+  EXPECT_EQ(result(), failure(target.string(), held_entry(target.string())));
   EXPECT_EQ(colour(), "red");
   EXPECT_EQ(field(), target.string());
   EXPECT_TRUE(fs::exists(target));

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "../deletion/own_removal_stand_ins.h"
 #include "app_fixture.h"
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
@@ -95,7 +96,8 @@ TEST_F(AppRealDeletionTest, TrimmingNeverNamesAnotherEntry) {
 }
 
 // The workbench has no deletion at the next restart: with the platform's own, a target that
-// survives every attempt is reported in red and nothing more is asked.
+// survives every attempt is reported in red and nothing more is asked. Valmoro's own removal
+// stands in, since natively it would take what the tools leave.
 class AppWorkbenchRestartTest : public AppTest {
  protected:
   FakeTools fakes;
@@ -103,7 +105,7 @@ class AppWorkbenchRestartTest : public AppTest {
 
 TEST_F(AppWorkbenchRestartTest, ASurvivingTargetIsNotOfferedForTheNextRestartHere) {
   restart = native_restart_deletion();
-  build_on(native_platform());
+  build_on(own_removal_refused());
   fakes.plan_every_tool(FakePlan::idle());
   const fs::path target = fakes.work() / "locked.txt";
   std::ofstream(target) << "x";

@@ -105,11 +105,10 @@ for n in "${names[@]}"; do
 done
 if [ -e "$root/t/$witness_name" ]; then fail "a dropped name ran as a command"; fi
 
-# A dropped folder and a dropped file, deleted through the window by Wine's own cmd. A
-# dropped path has forward slashes; Windows' del takes them, Wine's answers "找不到文件" (see
-# hostile_names_wine_test), and Wine has no PowerShell to fall back on: there the file stays.
-# Should it go, the difference is gone and the test says so (delete_dropped).
-wine_keeps_file="Wine's del does not take forward slashes as separators"
+# A dropped folder and a dropped file, deleted through the window. A dropped path has forward
+# slashes; Windows' del takes them, Wine's answers "找不到文件" (see hostile_names_wine_test)
+# and Wine has no PowerShell to fall back on, so under Wine the file goes by Valmoro's own
+# removal, the last attempt.
 mkdir -p "$work/gone/dropped folder/inner"
 echo x >"$work/gone/dropped folder/inner/a.txt"
 echo x >"$work/gone/dropped file.txt"
@@ -117,7 +116,7 @@ echo x >"$work/gone/stays.txt"
 delete_dropped "$app" "$work/gone/dropped folder"
 # The result of the first deletion must be gone from the screen before the second question.
 sleep 1
-delete_dropped "$app" "$work/gone/dropped file.txt" "$wine_keeps_file"
+delete_dropped "$app" "$work/gone/dropped file.txt"
 [ -e "$work/gone/stays.txt" ] || fail "the file beside them went too"
 
 [ "$failures" -eq 0 ] || exit 1

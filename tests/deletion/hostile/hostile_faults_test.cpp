@@ -6,6 +6,7 @@
 
 #include <utf8.h>
 
+#include "../own_removal_stand_ins.h"
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
 #include "paths/link_walk.h"
@@ -69,28 +70,35 @@ const Fault kFaults[] = {
      [](const FakeTools& t) { t.plan("attrib 1 vanish"); }, true, "删除成功！"},
 };
 
-class HostileFaults : public ::testing::TestWithParam<Fault> {};
+class HostileFaults : public ::testing::TestWithParam<Fault> {
+ protected:
+  void SetUp() override {
+    make_file(work / "sibling.txt");
+    make_folder_with_file(work / "sibling_dir");
+    if (GetParam().folder) {
+      make_folder_with_file(target);
+    } else {
+      make_file(target);
+    }
+  }
+  FakeTools fakes;
+  const fs::path work = fakes.work();
+  const fs::path target = work / "target";
+};
 
+// What the tools answer, with Valmoro's own removal left out: after them it takes every target
+// they leave, and its entry replaces theirs.
 TEST_P(HostileFaults, AnswerWithAnOutcomeAndTouchOnlyTheTarget) {
   const Fault& f = GetParam();
   RecordProperty("row", f.label);
   RecordProperty("as", f.folder ? "folder" : "file");
-  RecordProperty("expected", f.ok ? "removed" : "failure message");
-  FakeTools fakes;
-  const fs::path work = fakes.work();
-  make_file(work / "sibling.txt");
-  make_folder_with_file(work / "sibling_dir");
-  const fs::path target = work / "target";
-  if (f.folder) {
-    make_folder_with_file(target);
-  } else {
-    make_file(target);
-  }
+  RecordProperty("expected",
+                 std::string(f.ok ? "removed" : "failure message") + ", by the tools alone");
   const Snapshot before = take_snapshot(work, target);
   const Snapshot target_before = take_snapshot(work);
   f.arrange(fakes);
 
-  const DeleteOutcome outcome = force_delete(target.string());
+  const DeleteOutcome outcome = force_delete(target.string(), tools_only());
 
   EXPECT_EQ(outcome.ok, f.ok) << outcome.msg;
   EXPECT_TRUE(utf8::is_valid(outcome.msg.begin(), outcome.msg.end()));
@@ -107,6 +115,25 @@ TEST_P(HostileFaults, AnswerWithAnOutcomeAndTouchOnlyTheTarget) {
   EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
   for (const std::string& e : fakes.effects())
     EXPECT_EQ(e.substr(e.rfind('\t') + 1), target.string()) << e;
+}
+
+// The same faults with the whole sequence: whatever the tools leave, Valmoro's own removal
+// takes, and nothing beside the target changes.
+TEST_P(HostileFaults, AnyTargetTheToolsLeaveGoesByValmorosOwnRemoval) {
+  const Fault& f = GetParam();
+  RecordProperty("row", f.label);
+  RecordProperty("as", f.folder ? "folder" : "file");
+  RecordProperty("expected", "removed, with Valmoro's own removal as the last attempt");
+  const Snapshot before = take_snapshot(work, target);
+  f.arrange(fakes);
+
+  const DeleteOutcome outcome = force_delete(target.string());
+
+  EXPECT_TRUE(outcome.ok) << outcome.msg;
+  EXPECT_EQ(outcome.msg, "删除成功！");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+  EXPECT_EQ(differences(before, take_snapshot(work, target)), std::vector<std::string>{});
+  EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileFaults, ::testing::ValuesIn(kFaults),

@@ -233,6 +233,16 @@ TEST_P(HostileNamesWine, OnlyTheTargetGoes) {
         command.program + " exit " + std::to_string(result.exit_code) + ": " + result.err + "\n";
     return result;
   };
+  // Valmoro's own removal, after the delete commands, takes what they leave; it is recorded
+  // too, since the commands are what this table holds to account.
+  bool removed_itself = false;
+  platform.own_removal = [own = platform.own_removal, &runs,
+                          &removed_itself](const std::string& path) {
+    removed_itself = true;
+    const OwnRemovalResult result = own(path);
+    runs += "valmoro " + std::string(result.gone ? "gone" : "stayed: " + result.stayed) + "\n";
+    return result;
+  };
   const DeleteOutcome outcome = force_delete(name.typed, platform);
   cwd.reset();
 
@@ -259,11 +269,11 @@ TEST_P(HostileNamesWine, OnlyTheTargetGoes) {
   for (const std::string& d : changed) faults.push_back("victim " + d);
   RecordProperty("victims", static_cast<int>(before.size()));
   RecordProperty("victims_changed", static_cast<int>(changed.size()));
-  // takeown and icacls saw exactly the target, and no PowerShell was needed: on Windows the
-  // first cmd attempt removes every one of these names.
+  // takeown and icacls saw exactly the target, and neither PowerShell nor Valmoro's own
+  // removal was needed: on Windows the first cmd attempt removes every one of these names.
   const std::string calls = ConfinedFolder::calls_in(folder_.bin());
   const std::string expected_calls = "takeown\t" + expected + "\nicacls\t" + expected + "\n";
-  if (calls != expected_calls) {
+  if (calls != expected_calls || removed_itself) {
     faults.push_back("tool calls:\n" + calls + "command lines:\n" +
                      ConfinedFolder::command_lines_in(folder_.bin()) + "runs:\n" + runs);
   }

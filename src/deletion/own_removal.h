@@ -1,0 +1,33 @@
+#pragma once
+// Valmoro's own removal of a file or folder, the last attempt after every delete command: in
+// this process, through handles, bottom-up, never following a link.
+
+#include <functional>
+#include <string>
+
+namespace valmoro {
+
+struct OwnRemovalResult {
+  bool gone = false;
+  // Where something stayed: the system's message for the first entry that could not be
+  // removed, and that entry's path (the given path, then the names below it).
+  std::string message{};
+  std::string stayed{};
+};
+
+// Told a folder's path once its entries are listed and before any of them is removed; tests
+// change the tree there.
+using AfterListing = std::function<void(const std::string& folder)>;
+
+// Removes the file or folder at `path`. Every entry is opened relative to its open parent
+// folder without following a link (O_NOFOLLOW; FILE_OPEN_REPARSE_POINT), asked what it is
+// through that handle and removed relative to that parent (unlinkat; on Windows through the
+// same handle, FileDispositionInfo). A link, inside or given as `path`, goes as a link and its
+// destination is never touched, also when it takes a folder's place after the listing. An
+// entry that refuses has its read-only, system and hidden attributes cleared (on POSIX, the
+// owner's permissions on its folder) and is tried once more. On Windows SeBackupPrivilege and
+// SeRestorePrivilege are held where the process may enable them, and entries are opened for
+// backup. The rest of the tree is still removed after an entry stays.
+OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_listing = {});
+
+}  // namespace valmoro

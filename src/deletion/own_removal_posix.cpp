@@ -1,0 +1,159 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/owned_handle_posix.h"
+#include "paths/folder_names_posix.h"
+#include "deletion/own_removal.h"
+
+namespace valmoro {
+namespace {
+
+// An open folder of the walk. The target's parent is no part of the target: its permissions
+// are never changed.
+struct Folder {
+  int fd;
+  dev_t device;
+  bool inside;
+};
+
+// O_NOFOLLOW: a link that stands where a folder was listed is not followed, only removed.
+Descriptor open_folder(int parent, const std::string& name) {
+  return Descriptor(
+      ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Gives the owner every permission on the open folder, as clearing read-only does on Windows;
+// false when nothing changed, so that trying again is pointless.
+bool allow_owner(const Folder& folder) {
+  struct stat st;
+  if (!folder.inside || ::fstat(folder.fd, &st) != 0 || (st.st_mode & S_IRWXU) == S_IRWXU)
+    return false;
+  return ::fchmod(folder.fd, (st.st_mode & 07777) | S_IRWXU) == 0;
+}
+
+// The same for the folder `name` in it, which refuses to be opened. AT_SYMLINK_NOFOLLOW: a
+// link that took its place is left as it is.
+bool allow_owner_of(int parent, const std::string& name) {
+  struct stat st;
+  if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+      (st.st_mode & S_IRWXU) == S_IRWXU)
+    return false;
+  return ::fchmodat(parent, name.c_str(), (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+class Removal {
+ public:
+  explicit Removal(const AfterListing& after_listing) : after_listing_(after_listing) {}
+
+  // Removes the entry `name` of `parent`, shown as `path`, and for a folder everything in it
+  // first.
+  void remove_entry(const Folder& parent, const std::string& name, const std::string& path) {
+    Descriptor folder = open_folder(parent.fd, name);
+    int error = errno;
+    if (!folder.valid() && error == EACCES) {
+      const bool searchable = allow_owner(parent);
+      const bool listable = allow_owner_of(parent.fd, name);
+      if (searchable || listable) {
+        folder = open_folder(parent.fd, name);
+        error = errno;
+      }
+    }
+    if (!folder.valid()) {
+      // No folder stands there (a file, a link): the name itself goes, and nothing it leads to.
+      if (error == ENOTDIR || error == ELOOP) error = remove_name(parent, name, 0);
+      if (error != 0) stayed(error, path);
+      return;
+    }
+    struct stat st;
+    if (::fstat(folder.get(), &st) != 0) {
+      stayed(errno, path);
+      return;
+    }
+    // Another file system mounted here is not the target's: it is not entered, and its
+    // folder stays (rmdir answers that it is busy).
+    const Folder inside{folder.get(), st.st_dev, true};
+    const bool entered = st.st_dev == parent.device;
+    if (entered) empty_folder(inside, path);
+    error = remove_name(parent, name, AT_REMOVEDIR);
+    // Entries made inside meanwhile get one more pass.
+    if (entered && (error == ENOTEMPTY || error == EEXIST)) {
+      empty_folder(inside, path);
+      error = remove_name(parent, name, AT_REMOVEDIR);
+    }
+    if (error != 0) stayed(error, path);
+  }
+
+  OwnRemovalResult result() && {
+    result_.gone = result_.stayed.empty();
+    return std::move(result_);
+  }
+
+  // The first entry that stays is the one reported; the rest of the tree is still removed.
+  void stayed(int error, const std::string& path) {
+    if (!result_.stayed.empty()) return;
+    result_.message = std::system_category().message(error);
+    result_.stayed = path;
+  }
+
+ private:
+  void empty_folder(const Folder& folder, const std::string& path) {
+    std::vector<std::string> names;
+    if (!list_names(folder.fd, names)) {
+      stayed(errno, path);
+      return;
+    }
+    if (after_listing_) after_listing_(path);
+    for (const std::string& name : names) remove_entry(folder, name, path + "/" + name);
+  }
+
+  // Removes the name from `parent`; 0, or the error. unlinkat never follows a link: whatever
+  // stands at the name now is what goes, and a link that took the folder's place goes as a
+  // link.
+  static int remove_name(const Folder& parent, const std::string& name, int flags) {
+    if (::unlinkat(parent.fd, name.c_str(), flags) == 0) return 0;
+    int error = errno;
+    if (flags == AT_REMOVEDIR && error == ENOTDIR) return remove_name(parent, name, 0);
+    if ((error == EACCES || error == EPERM) && allow_owner(parent)) {
+      if (::unlinkat(parent.fd, name.c_str(), flags) == 0) return 0;
+      error = errno;
+    }
+    return error;
+  }
+
+  const AfterListing& after_listing_;
+  OwnRemovalResult result_;
+};
+
+}  // namespace
+
+OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_listing) {
+  Removal removal(after_listing);
+  std::string shown = path;
+  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  const std::size_t slash = shown.find_last_of('/');
+  const std::string name = slash == std::string::npos ? shown : shown.substr(slash + 1);
+  // "." and ".." name no entry of a parent that could be opened here.
+  if (name.empty() || name == "." || name == "..") {
+    removal.stayed(EINVAL, path);
+    return std::move(removal).result();
+  }
+  const std::string parent_path = slash == std::string::npos ? "."
+                                  : slash == 0               ? "/"
+                                                             : shown.substr(0, slash);
+  const Descriptor parent(::open(parent_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat st;
+  if (!parent.valid() || ::fstat(parent.get(), &st) != 0) {
+    removal.stayed(errno, path);
+    return std::move(removal).result();
+  }
+  removal.remove_entry({parent.get(), st.st_dev, false}, name, shown);
+  return std::move(removal).result();
+}
+
+}  // namespace valmoro
