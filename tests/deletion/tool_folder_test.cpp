@@ -14,6 +14,7 @@
 
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
+#include "own_removal_stand_ins.h"
 #include "sandbox_snapshot.h"
 
 namespace valmoro {
@@ -53,7 +54,8 @@ TEST(ToolFolder, EveryToolStartsInAFreshEmptyFolderThatGoesAfterwards) {
   make_tree(dir);
 
   std::vector<std::string> given;
-  DeletionPlatform platform = native_platform();
+  // The tools alone: Valmoro's own removal would take what the idle tools leave.
+  DeletionPlatform platform = test::tools_only();
   platform.run_tool = [&given, run = platform.run_tool](const ToolCommand& command,
                                                         const std::string& folder,
                                                         const OutputChunk& on_output) {

@@ -17,7 +17,7 @@
 
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
-#include "own_removal_stand_ins.h"
+#include "../deletion/own_removal_stand_ins.h"
 
 namespace valmoro {
 namespace {

@@ -104,7 +104,7 @@ TEST_F(AppOwnRemovalTest, ALinkInsidePointingOutOfTheTreeGoesAsALink) {
   fs::create_symlink(outside() / "missing", tree() / "a" / "b" / "dangling");
   fs::create_directory_symlink("../..", tree() / "a" / "b" / "back up");
   DeletionPlatform platform = native_platform();
-  platform.remove_links_inside = [](const std::string&, std::size_t*) { return false; };
+  platform.remove_links_inside = [](const std::string&, TreeFindings*) { return false; };
   build_on(platform);
   delete_tree_and_expect_green(around());
 }
