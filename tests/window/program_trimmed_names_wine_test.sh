@@ -6,10 +6,8 @@
 #     green, that file is gone, and its folder stays with both other files.
 #   - Dropped onto the window: the field and the confirmation hold T:/work/<name>/dropped/　,
 #     and only that file is deleted; its folder and the other files stay. tkdnd hands over
-#     forward slashes, which Wine's del does not take (program_drop_wine_test.sh); while Wine
-#     shows that difference the file stays and the outcome is red, reported as known, and the
-#     test fails once the file goes, so that the mark goes with the difference. The restart
-#     question that follows names the same path, and is answered no.
+#     forward slashes, which Wine's del does not take (program_drop_wine_test.sh); Valmoro's
+#     own removal, the last attempt, takes the file then.
 #   - Dropped, a folder named "　" holding a file: rd takes forward slashes, so it goes, alone.
 # Since it moves the pointer and reads the clipboard, ctest runs it alone (RUN_SERIAL).
 # Usage: program_trimmed_names_wine_test.sh <wine-root> <valmoro.exe> <box-probe>
@@ -120,26 +118,17 @@ expect_others_stay "$work/typed"
 [ "$failures" -eq "$before" ] &&
   echo "typed $typed: deleted, green; its folder and both other files stay"
 
-# Dropped, a file: it stays while Wine's del refuses forward slashes, and nothing else goes.
+# Dropped, a file: Wine's del refuses forward slashes, and Valmoro's own removal, the last
+# attempt, takes that file alone; nothing else goes.
 before=$failures
 lay_out "$work/dropped"
 dropped="T:/work/$name/dropped/$blank"
 drop_path "$work/dropped/$blank" "$dropped"
-wine_keeps_file="Wine's del does not take forward slashes as separators"
-if confirm_deletion "$dropped" "$work/dropped/$blank"; then
-  fail "marked as a Wine difference, but the dropped $dropped went: $wine_keeps_file"
-else
-  expect_outcome red
-  # A target that survives is offered for the next restart, and the question names it too.
-  question=$(box_text 重启时删除 | tr -s ' ')
-  [ "$question" = "现在无法删除: $dropped 是否在下次重启电脑时删除它？" ] ||
-    fail "the restart question reads: $question"
-  answer 重启时删除 no
-  wait_box_gone
-fi
+confirm_deletion "$dropped" "$work/dropped/$blank" || fail "the dropped $dropped is still there"
+expect_outcome green
 expect_others_stay "$work/dropped"
 [ "$failures" -eq "$before" ] &&
-  echo "dropped $dropped: stays, red (known Wine difference: $wine_keeps_file); the rest stays"
+  echo "dropped $dropped: deleted, green; its folder and both other files stay"
 
 # Dropped, a folder: rd takes forward slashes, so it goes alone.
 before=$failures
