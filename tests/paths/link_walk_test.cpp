@@ -22,18 +22,10 @@ using test::differences;
 using test::FakeTools;
 using test::make_file;
 using test::make_folder_with_file;
+using test::Outside;
 using test::Snapshot;
 using test::take_snapshot;
 
-// Outside the tree: a folder that itself holds a link, and a file.
-struct Outside {
-  explicit Outside(const fs::path& root) : folder(root / "outside"), file(root / "outside.txt") {
-    make_folder_with_file(folder / "sub");
-    fs::create_directory_symlink(folder / "sub", folder / "own link");
-    make_file(file);
-  }
-  fs::path folder, file;
-};
 
 // The snapshot with the entries named left out.
 Snapshot without(Snapshot shot, std::initializer_list<const char*> names) {

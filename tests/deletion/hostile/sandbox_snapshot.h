@@ -20,6 +20,17 @@ std::vector<std::string> differences(const Snapshot& before, const Snapshot& aft
 // Creates `path` as a file with content that names it, or as a folder holding such a file.
 void make_file(const fs::path& path);
 void make_folder_with_file(const fs::path& path);
+// What lies outside a tree under test, beside it: a folder that itself holds a link, and a
+// file. POSIX only, where links can be made.
+struct Outside {
+  explicit Outside(const fs::path& root) : folder(root / "outside"), file(root / "outside.txt") {
+    make_folder_with_file(folder / "sub");
+    fs::create_directory_symlink(folder / "sub", folder / "own link");
+    make_file(file);
+  }
+  fs::path folder, file;
+};
+
 // Windows only: removes the tree at `path`, long paths included.
 void remove_tree(const fs::path& path);
 
