@@ -26,7 +26,6 @@ using test::Outside;
 using test::Snapshot;
 using test::take_snapshot;
 
-
 // Everything in the fakes' folder but the tree: what the removal must leave as it was.
 Snapshot around(const FakeTools& fakes, const fs::path& tree) {
   return take_snapshot(fakes.root(), tree);

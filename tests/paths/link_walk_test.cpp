@@ -26,7 +26,6 @@ using test::Outside;
 using test::Snapshot;
 using test::take_snapshot;
 
-
 // The snapshot with the entries named left out.
 Snapshot without(Snapshot shot, std::initializer_list<const char*> names) {
   for (const char* name : names) shot.erase(name);
