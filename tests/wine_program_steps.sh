@@ -210,6 +210,11 @@ delete_button_busy() {
 # and the wait says so at once. Otherwise it waits for `limit` seconds (default 180), however
 # busy the machine.
 box_text() {
+  # Says how long the box took and prints its message: the wait's answer.
+  found_box() {
+    echo "box $title after $((SECONDS - since)) s" >&2
+    printf '%s\n' "${box#*$'\t'}"
+  }
   local title=$1 limit=${2:-180} since=$SECONDS busy_seen= box= id
   while :; do
     if id=$(xdotool_once search --onlyvisible --name "^$title\$") && [ -n "$id" ]; then
@@ -221,8 +226,7 @@ box_text() {
         sleep 0.2
       done
       [ -n "$box" ] || fail "the box $title is on the screen, but the probe does not see it ($(probe_story))"
-      echo "box $title after $((SECONDS - since)) s" >&2
-      printf '%s\n' "${box#*$'\t'}"
+      found_box
       return 0
     fi
     if delete_button_busy; then
@@ -233,8 +237,7 @@ box_text() {
       probe_boxes || true
       box=$(grep "^$title"$'\t' <<<"$boxes" || true)
       if [ -n "$box" ]; then
-        echo "box $title after $((SECONDS - since)) s" >&2
-        printf '%s\n' "${box#*$'\t'}"
+        found_box
         return 0
       fi
       [ -n "$boxes" ] || [ "$probe_status" != 3 ] ||
