@@ -157,8 +157,7 @@ bool remove_links_inside(const std::string& folder, TreeFindings* findings,
   TreeFindings found;
   DWORD attributes = 0;
   Walk walk(found, listed);
-  const bool complete = root.valid() &&
-                        kind_of(root.get(), attributes) == WalkEntry::kFolder &&
+  const bool complete = root.valid() && kind_of(root.get(), attributes) == WalkEntry::kFolder &&
                         walk.folder(root.get(), root_place);
   if (findings != nullptr) *findings = found;
   return complete;

@@ -71,8 +71,7 @@ Win32Handle open_parent(const std::string& path, std::wstring& name) {
 
 DWORD name_count(HANDLE entry) {
   FILE_STANDARD_INFO standard{};
-  if (!GetFileInformationByHandleEx(entry, FileStandardInfo, &standard, sizeof standard))
-    return 0;
+  if (!GetFileInformationByHandleEx(entry, FileStandardInfo, &standard, sizeof standard)) return 0;
   return standard.NumberOfLinks;
 }
 
@@ -104,7 +103,7 @@ OtherNames remove_name_with_others(const std::string& path) {
       (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name_count(entry.get()) <= 1)
     return OtherNames::kNone;
   return deletable && delete_name_keeping_file(entry.get()) == 0 ? OtherNames::kNameRemoved
-                                                                  : OtherNames::kNameKept;
+                                                                 : OtherNames::kNameKept;
 }
 
 }  // namespace valmoro

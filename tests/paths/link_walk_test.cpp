@@ -202,7 +202,9 @@ struct Kept {
   std::uintmax_t names;
   bool operator==(const Kept&) const = default;
 };
-Kept kept(const fs::path& file) { return {fs::status(file).permissions(), fs::hard_link_count(file)}; }
+Kept kept(const fs::path& file) {
+  return {fs::status(file).permissions(), fs::hard_link_count(file)};
+}
 
 // A store outside the tree, with a read-only and a writable file, and names of both inside:
 // the names inside go, and the store's files keep their mode, content and count less one.
