@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/owned_handle_win.h"
 #include "base/wide_text_win.h"
 #include "paths/file_identity.h"
 
@@ -40,14 +41,12 @@ std::optional<FileIdentity> identity_of(HANDLE file) {
 std::optional<FileIdentity> file_identity(const std::string& path, LinkHandling links) {
   if (path.empty()) return std::nullopt;
   const std::wstring wide = to_wide(path);
-  HANDLE file = open_for_identity(wide, links, FILE_READ_ATTRIBUTES);
+  Win32Handle file(open_for_identity(wide, links, FILE_READ_ATTRIBUTES));
   // A DACL that denies even reading attributes still lets the file be opened for nothing.
-  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
-    file = open_for_identity(wide, links, 0);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  const std::optional<FileIdentity> identity = identity_of(file);
-  CloseHandle(file);
-  return identity;
+  if (!file.valid() && GetLastError() == ERROR_ACCESS_DENIED)
+    file.reset(open_for_identity(wide, links, 0));
+  if (!file.valid()) return std::nullopt;
+  return identity_of(file.get());
 }
 
 }  // namespace valmoro
