@@ -30,7 +30,13 @@ fi
 bash "$wine_prefix" stop "$template"
 WINEPREFIX=$template/prefix wineserver -w 2>/dev/null || true
 
-rm -rf "$root"
+# A copy left by a run that was cut off goes first (ctest runs one at a time).
+for stale in "$base"/copy-*; do
+  [ -d "$stale" ] || continue
+  bash "$wine_prefix" stop "$stale" >/dev/null 2>&1 || true
+  chmod -R u+w "$stale" 2>/dev/null || true
+  rm -rf "$stale"
+done
 mkdir -p "$root/t/bin" "$root/t/tmp" "$root/home"
 trap 'bash "$wine_prefix" stop "$root" >/dev/null 2>&1 || true; end_test' EXIT
 made+=("$root")
