@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The installer under the confined Wine (scripts/wine-prefix.sh): a silent install puts the
 # program, its README and the licences of Tcl, Tk and tkdnd into the chosen folder, and no lib\
-# (the exe holds their scripts), with the package's file times, and the uninstaller takes all of
-# it away again, leaving only a
-# file of the user's own in that folder.
+# (the exe holds their scripts), with the package's file times, and the uninstaller takes all
+# of it away again, leaving only a file of the user's own in that folder.
 # Usage: installer_wine_test.sh <wine-root> <valmoro.exe>
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
