@@ -3,12 +3,15 @@
 
 set(VALMORO_TCLTK_PREFIX "${CMAKE_SOURCE_DIR}/build/tcltk-win/prefix"
     CACHE PATH "Tcl/Tk cross-built for Windows")
-# The stamp's last line names the fixed install prefix (the script's stamp_layout); a prefix
-# without it was built for its own path, which would end up in the exe.
+# The stamp's last line names the fixed install prefix that Tcl/Tk is configured for (the
+# script's install_prefix); a prefix without it was built for its own path, which would end up
+# in the exe.
+set(VALMORO_TCLTK_INSTALL_PREFIX /valmoro-tcltk)
 set(_tcltk_stamp "${VALMORO_TCLTK_PREFIX}/.valmoro-complete")
 set(_tcltk_layout "")
 if(EXISTS "${_tcltk_stamp}")
-  file(STRINGS "${_tcltk_stamp}" _tcltk_layout REGEX "^install-prefix /valmoro-tcltk$")
+  file(STRINGS "${_tcltk_stamp}" _tcltk_layout
+       REGEX "^install-prefix ${VALMORO_TCLTK_INSTALL_PREFIX}$")
 endif()
 if(NOT _tcltk_layout)
   message(FATAL_ERROR "No current Tcl/Tk for Windows in ${VALMORO_TCLTK_PREFIX}; "
