@@ -248,6 +248,40 @@ std::optional<std::string> extended_form_if(std::string_view path, PathSyntax sy
   return form;
 }
 
+// A fully qualified path as its root and the names below it; `key` is the root as it compares,
+// the same for the plain and the \\?\ form.
+struct RootedPath {
+  std::string root;
+  std::string key;
+  std::vector<std::string_view> names;
+};
+
+std::optional<RootedPath> rooted(std::string_view path, PathSyntax syntax) {
+  if (syntax == PathSyntax::kPosix) {
+    if (path.empty() || path[0] != '/') return std::nullopt;
+    return RootedPath{"/", "/", resolved_components(path, syntax)};
+  }
+  const WindowsPath parsed = read_windows(path);
+  RootedPath result;
+  switch (parsed.root) {
+    case Root::kDrive:
+    case Root::kVolume:
+      result.key = std::string(parsed.drive) + "\\";
+      result.root = (parsed.extended ? "\\\\?\\" : "") + result.key;
+      break;
+    case Root::kUnc:
+      result.key = std::string(parsed.server) + "\\" + std::string(parsed.share) + "\\";
+      result.root = (parsed.extended ? "\\\\?\\UNC\\" : "\\\\") + result.key;
+      result.key = "\\\\" + result.key;
+      break;
+    case Root::kNone:
+    case Root::kDevice:
+      return std::nullopt;
+  }
+  result.names = resolved_components(parsed.rest, syntax);
+  return result;
+}
+
 }  // namespace
 
 bool is_reserved_device_name(std::string_view component) {
@@ -321,6 +355,36 @@ std::optional<std::string> name_before_trailing_separators(std::string_view path
   const std::vector<std::string_view> parts = components(stem, syntax);
   if (parts.back() == "." || parts.back() == "..") return std::nullopt;
   return std::string(stem);
+}
+
+std::vector<std::string> folders_above(std::string_view path, PathSyntax syntax) {
+  const std::optional<RootedPath> parts = rooted(path, syntax);
+  std::vector<std::string> folders;
+  if (!parts || parts->names.empty()) return folders;
+  const char separator = syntax == PathSyntax::kWindows ? '\\' : '/';
+  std::string folder = parts->root;
+  for (std::size_t i = 0; i + 1 < parts->names.size(); ++i) {
+    if (i > 0) folder += separator;
+    folder += parts->names[i];
+    folders.push_back(folder);
+  }
+  std::reverse(folders.begin(), folders.end());
+  folders.push_back(parts->root);
+  return folders;
+}
+
+bool lies_within(std::string_view path, std::string_view folder, PathSyntax syntax) {
+  const std::optional<RootedPath> inner = rooted(path, syntax);
+  const std::optional<RootedPath> outer = rooted(folder, syntax);
+  if (!inner || !outer || inner->names.size() < outer->names.size()) return false;
+  const auto same = [syntax](std::string_view a, std::string_view b) {
+    return syntax == PathSyntax::kWindows ? equals_ignoring_case(a, b) : a == b;
+  };
+  if (!same(inner->key, outer->key)) return false;
+  for (std::size_t i = 0; i < outer->names.size(); ++i) {
+    if (!same(inner->names[i], outer->names[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace valmoro

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace valmoro {
 
@@ -58,5 +59,17 @@ bool plain_form_misses(std::wstring_view name, std::size_t path_units);
 // of drive C), or a last component "." or "..".
 std::optional<std::string> name_before_trailing_separators(std::string_view path,
                                                            PathSyntax syntax);
+
+// The folders above a fully qualified `path`, the nearest first and its root (with its
+// separator) last, each in the form the path has (the \\?\ form where it has it), with . and ..
+// resolved by their text as Win32 resolves a plain path. Empty for a root, and for a path that
+// is not fully qualified or names a device.
+std::vector<std::string> folders_above(std::string_view path, PathSyntax syntax);
+
+// Whether `path` is `folder` or lies below it, both read by their text as folders_above reads
+// them. Under Windows syntax the \\?\ form names what the plain form names, '/' separates as '\'
+// does and ASCII letters match in either case; other letters must match exactly. False where
+// either is not fully qualified or names a device.
+bool lies_within(std::string_view path, std::string_view folder, PathSyntax syntax);
 
 }  // namespace valmoro
