@@ -115,7 +115,8 @@ TEST(CurrentFolderSequence, OnPosixTheLastResortIsTheRoot) {
     script.syntax = PathSyntax::kPosix;
     script.folder = true;
     script.current_folder = "/home/me/proj/src";
-    script.last_resort_folder = "/";
+    // Moved in whole: GCC 12 warns wrongly (-Wrestrict) about assigning a one-byte literal here.
+    script.last_resort_folder = std::string("/");
     script.gone_above = c.gone_above;
     force_delete("/home/me/proj", script.platform());
     EXPECT_EQ(before_make(script.events), c.moves);

@@ -105,6 +105,36 @@ TEST_F(ForceDeleteWine, AFolderHoldingNamesWin32RewritesGoesAtTheFirstCommand) {
   test::remove_tree(std::filesystem::path(to_wide(dir)));
 }
 
+// Wine, as Windows, keeps a process's current folder open: a folder that holds this one's
+// refuses deletion. Left where it is, it keeps the target (its contents go); moved out first,
+// to the folder above, the target goes. The folder picked comes from the native calls.
+TEST_F(ForceDeleteWine, ItsOwnCurrentFolderLeavesTheTargetFirst) {
+  const auto current = [] {
+    wchar_t buffer[MAX_PATH];
+    const DWORD n = GetCurrentDirectoryW(MAX_PATH, buffer);
+    return n > 0 && n < MAX_PATH ? from_wide(std::wstring_view(buffer, n)) : std::string();
+  };
+  const std::string before = current();
+  const std::string tree = folder_.path() + "\\项目";
+  std::filesystem::create_directories(to_wide(tree + "\\src\\deep"));
+  ASSERT_TRUE(test::write_file(tree + "\\src\\a.txt", "a"));
+  ASSERT_TRUE(SetCurrentDirectoryW(to_wide(tree + "\\src\\deep").c_str()));
+
+  DeletionPlatform staying = folder_.platform();
+  staying.current_folder = {};
+  const DeleteOutcome stayed = force_delete(tree, staying);
+  EXPECT_FALSE(stayed.ok);
+  EXPECT_TRUE(exists(tree + "\\src\\deep"));
+  EXPECT_FALSE(exists(tree + "\\src\\a.txt"));
+
+  const DeleteOutcome outcome = force_delete(tree, folder_.platform());
+  const std::string after = current();
+  SetCurrentDirectoryW(to_wide(before).c_str());
+  EXPECT_TRUE(outcome.ok) << outcome.msg;
+  EXPECT_FALSE(exists(tree));
+  EXPECT_EQ(after, folder_.path());
+}
+
 TEST_F(ForceDeleteWine, ReportsATargetThatIsNotThere) {
   const DeleteOutcome outcome = force_delete(folder_.path() + "\\gone", folder_.platform());
   EXPECT_FALSE(outcome.ok);
