@@ -12,6 +12,7 @@
 #include "deletion/leave_target.h"
 #include "in_use/holder_text.h"
 #include "paths/path_form.h"
+#include "paths/system_folders.h"
 #include "tools/line_count.h"
 
 namespace valmoro {
@@ -177,6 +178,27 @@ std::string before_colon(const std::string& message) {
   return text;
 }
 
+// The system's own folders, and any folder that holds one: the tools would take the system
+// itself. A list or an identity that cannot be had, or throws, refuses nothing by itself; a
+// folder that will not say is compared by its text.
+std::optional<std::string> system_folder_refusal(const std::string& path, const std::string& target,
+                                                 const DeletionPlatform& platform) {
+  std::vector<std::string> folders;
+  try {
+    if (platform.system_folders) folders = platform.system_folders();
+  } catch (...) {
+  }
+  const IdentityQuery identity = [&platform](const std::string& of) {
+    try {
+      return platform.identity ? platform.identity(of, LinkHandling::kFollowLinks) : std::nullopt;
+    } catch (...) {
+      return std::optional<FileIdentity>{};
+    }
+  };
+  if (!is_or_holds_system_folder(target, folders, platform.syntax, identity)) return std::nullopt;
+  return "不能强制删除系统文件夹:\n" + path;
+}
+
 std::string failure_message(const std::string& path, const std::vector<std::string>& errors) {
   std::string msg = "删除失败！\n\n目标: " + path + "\n\n错误详情:";
   for (const std::string& entry : errors) msg += "\n" + entry;
@@ -222,6 +244,8 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   const std::string target = acted_on(path_for_system(path, platform.syntax), platform);
   if (!query_guarded(platform.exists, target)) return {false, "找不到目标:\n" + path};
   if (std::optional<std::string> refused = refusal(path, platform.syntax))
+    return {false, std::move(*refused)};
+  if (std::optional<std::string> refused = system_folder_refusal(path, target, platform))
     return {false, std::move(*refused)};
   leave_target(target, platform);
   // Before anything is changed: without a folder of their own the tools do not run.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
 #include "deletion/own_removal.h"
+#include "paths/file_identity.h"
 #include "paths/link_walk.h"
 #include "paths/path_form.h"
 #include "tools/tool_folder.h"
@@ -39,6 +41,12 @@ struct DeletionPlatform {
   // The last attempt, once every delete command has failed: Valmoro removes what is left
   // itself (own_removal). Left empty, nothing is removed but by the tools.
   std::function<OwnRemovalResult(const std::string&)> own_removal{};
+  // The system's own folders (system_folders.h): neither one of them nor a folder holding one
+  // is a target. Left empty, no folder is the system's.
+  std::function<std::vector<std::string>()> system_folders{};
+  // Which entry a path leads to (file_identity.h); left empty, none will say, and only the
+  // texts of the system's folders are compared.
+  std::function<std::optional<FileIdentity>(const std::string&, LinkHandling)> identity{};
   // How paths read here; the queries and tools of the POSIX stand-ins set their own.
   PathSyntax syntax = PathSyntax::kWindows;
   // The processes holding the target (for a folder, anything inside it) open; asked only

@@ -58,6 +58,14 @@ DeletionPlatform ScriptedPlatform::platform() {
     return !refused;
   };
   p.last_resort_folder = [this] { return last_resort_folder; };
+  if (system_folders) {
+    p.system_folders = [this] { return *system_folders; };
+    p.identity = [this](const std::string& path, LinkHandling links) {
+      identity_asked.emplace_back(path, links);
+      const auto it = identities.find(path);
+      return it == identities.end() ? std::nullopt : std::optional<FileIdentity>(it->second);
+    };
+  }
   p.syntax = syntax;
   return p;
 }

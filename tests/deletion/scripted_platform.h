@@ -24,6 +24,10 @@ struct ScriptedPlatform {
   std::size_t walk_entries = 0;           // and the entries it found inside
   bool walk_needs_extended_form = false;  // and whether something inside needs that form
   PathSyntax syntax = PathSyntax::kWindows;
+  // The system's own folders; and which entry each path leads to, as the file system would
+  // answer (a path not here will not say). Left empty, the platform has neither.
+  std::optional<std::vector<std::string>> system_folders;
+  std::map<std::string, FileIdentity> identities;
   // The folder the tools get; where `folder_error` is set, none is made and that is the reason.
   std::string tool_folder = "C:\\Windows\\Temp\\valmoro-scripted";
   std::optional<std::string> folder_error;
@@ -43,6 +47,8 @@ struct ScriptedPlatform {
   std::vector<ToolCommand> runs;
   std::vector<std::string> run_folders;  // the folder each run was started in
   std::vector<std::string> queried;
+  // Each identity asked: the path, and whether links were followed.
+  std::vector<std::pair<std::string, LinkHandling>> identity_asked;
   // Each walk of a folder's links: its path, and how many runs had started before it.
   std::vector<std::pair<std::string, std::size_t>> walked;
   // What happened around the tools' folder, in order: "make", "walk", "run <program>",
