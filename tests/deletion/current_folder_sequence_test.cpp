@@ -123,8 +123,9 @@ TEST(CurrentFolderSequence, OnPosixTheLastResortIsTheRoot) {
   }
 }
 
-// Where no tool would run (nothing there, a path refused, no folder for the tools), the current
-// folder is not moved either; a platform that throws leaves it, and the deletion goes on.
+// Where no tool would run (nothing there, a path the guard rails refuse, the system's own
+// folders among them), the current folder is not moved either; a platform that throws leaves it,
+// and the deletion goes on.
 TEST(CurrentFolderSequence, StaysWhereNothingRunsOrThePlatformThrows) {
   ScriptedPlatform missing;
   missing.present = false;
@@ -137,6 +138,14 @@ TEST(CurrentFolderSequence, StaysWhereNothingRunsOrThePlatformThrows) {
   root.current_folder = "C:\\d";
   force_delete("C:\\", root.platform());
   EXPECT_EQ(root.events, Events{});
+
+  ScriptedPlatform system;
+  system.folder = true;
+  system.system_folders = std::vector<std::string>{"C:\\Windows\\System32"};
+  system.current_folder = "C:\\Windows\\System32";
+  force_delete("C:\\Windows", system.platform());
+  EXPECT_EQ(system.events, Events{});
+  EXPECT_EQ(system.current_folder, "C:\\Windows\\System32");
 
   for (const char* throwing : {"current_folder", "set_current_folder", "is_dir"}) {
     SCOPED_TRACE(throwing);
