@@ -9,6 +9,7 @@
 #include "base/trim.h"
 #include "deletion/delete_commands.h"
 #include "deletion/deletion_target.h"
+#include "deletion/leave_target.h"
 #include "in_use/holder_text.h"
 #include "paths/path_form.h"
 #include "paths/system_folders.h"
@@ -158,6 +159,25 @@ std::optional<std::string> refusal(const std::string& path, PathSyntax syntax) {
   return std::nullopt;
 }
 
+// The system's message where a colon and a path follow it on the same line: its line ends as
+// blanks, and without the full stop that ends it.
+std::string before_colon(const std::string& message) {
+  std::string text;
+  for (const char c : message) {
+    if (c != '\r' && c != '\n') {
+      text += c;
+    } else if (!text.empty() && text.back() != ' ') {
+      text += ' ';
+    }
+  }
+  text = trim(text);
+  for (const std::string_view stop : {std::string_view("."), std::string_view("。")}) {
+    if (text.ends_with(stop))
+      return trim(std::string_view(text).substr(0, text.size() - stop.size()));
+  }
+  return text;
+}
+
 // The system's own folders, and any folder that holds one: the tools would take the system
 // itself. A list or an identity that cannot be had, or throws, refuses nothing by itself; a
 // folder that will not say is compared by its text.
@@ -227,6 +247,7 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
     return {false, std::move(*refused)};
   if (std::optional<std::string> refused = system_folder_refusal(path, target, platform))
     return {false, std::move(*refused)};
+  leave_target(target, platform);
   // Before anything is changed: without a folder of their own the tools do not run.
   const ToolFolder folder = folder_guarded(platform);
   if (folder.path.empty())
@@ -279,7 +300,8 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   if (platform.own_removal) report(platform, DeletionStep::kDeleting);
   if (const std::optional<OwnRemovalResult> own = own_removal_guarded(platform, target)) {
     if (!query_guarded(platform.exists, target)) return {true, "删除成功！"};
-    last_error = "[valmoro] " + (own->message.empty() ? "未知错误" : own->message) + ": " +
+    const std::string message = before_colon(own->message);
+    last_error = "[valmoro] " + (message.empty() ? "未知错误" : message) + ": " +
                  (own->stayed.empty() ? target : own->stayed);
   }
   errors.push_back(last_error);

@@ -55,6 +55,12 @@ struct DeletionPlatform {
   // Told each step as it starts, and how far a recursive takeown or icacls has come; called on
   // the thread that runs force_delete. Left empty, nothing is told.
   StepReport report_step{};
+  // Valmoro's own current folder and the way to move it, and where it goes when nothing above
+  // the target is left (current_folder.h): before the first step, a current folder in the
+  // target leaves it (leave_target.h). Left empty, it stays where it is.
+  std::function<std::string()> current_folder{};
+  std::function<bool(const std::string&)> set_current_folder{};
+  std::function<std::string()> last_resort_folder{};
 };
 
 // The platform's own runner and file-system queries.

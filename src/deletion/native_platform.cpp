@@ -1,5 +1,6 @@
 #include "deletion/force_delete.h"
 #include "in_use/holder_lookup.h"
+#include "paths/current_folder.h"
 #include "paths/file_identity.h"
 #include "paths/file_queries.h"
 #include "paths/link_walk.h"
@@ -24,6 +25,9 @@ DeletionPlatform native_platform() {
   platform.identity = file_identity;
   platform.syntax = native_path_syntax();
   platform.find_holders = find_holders;
+  platform.current_folder = current_folder;
+  platform.set_current_folder = set_current_folder;
+  platform.last_resort_folder = last_resort_folder;
   return platform;
 }
 

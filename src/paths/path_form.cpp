@@ -376,4 +376,19 @@ bool same_path_text(std::string_view a, std::string_view b, PathSyntax syntax) {
   return true;
 }
 
+std::vector<std::string> folders_above(std::string_view path, PathSyntax syntax) {
+  std::vector<std::string> folders = path_and_folders_above(path, syntax);
+  if (folders.empty()) return folders;
+  folders.erase(folders.begin());
+  folders.push_back(std::string(rooted_path(path, syntax)->root_text) +
+                    (syntax == PathSyntax::kWindows ? '\\' : '/'));
+  return folders;
+}
+
+bool lies_within(std::string_view path, std::string_view folder, PathSyntax syntax) {
+  const std::vector<std::string> steps = path_and_folders_above(path, syntax);
+  return std::any_of(steps.begin(), steps.end(),
+                     [&](const std::string& step) { return same_path_text(step, folder, syntax); });
+}
+
 }  // namespace valmoro

@@ -72,4 +72,13 @@ std::vector<std::string> path_and_folders_above(std::string_view path, PathSynta
 // case. For an entry that cannot be asked which file it is (file_identity.h).
 bool same_path_text(std::string_view a, std::string_view b, PathSyntax syntax);
 
+// The folders above a path below a root, the nearest first: those path_and_folders_above
+// gives after the path itself, then the root with its separator (C:\, \\?\C:\,
+// \\server\share\, /). Nothing for a path that is not below a root.
+std::vector<std::string> folders_above(std::string_view path, PathSyntax syntax);
+
+// Whether `path` is `folder` or lies below it: whether it, or a folder above it, names the same
+// place as `folder` by their text (same_path_text).
+bool lies_within(std::string_view path, std::string_view folder, PathSyntax syntax);
+
 }  // namespace valmoro

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,14 @@ struct ScriptedPlatform {
   std::optional<OwnRemovalResult> own_removal;
   bool gone_after_own_removal = false;  // the path vanishes with it
   bool throw_from_own_removal = false;
+
+  // Valmoro's current folder, which the deletion may move: each attempt goes into `events` as
+  // "cd <folder>", or "cd <folder> refused" for a folder in `refused_folders`. The folders above
+  // the target are there but for those in `gone_above`.
+  std::string current_folder = "C:\\Users\\me";
+  std::set<std::string> gone_above;
+  std::set<std::string> refused_folders;
+  std::string last_resort_folder = "C:\\Windows\\System32";
 
   std::vector<ToolCommand> runs;
   std::vector<std::string> run_folders;  // the folder each run was started in

@@ -23,6 +23,7 @@ declare -A spot=(
   [heading]="280 30"    # the title "Valmoro"
   [result]="280 320"    # the result area
   [delete]="280 223"    # the delete button
+  [folder]="500 185"    # the folder button "选文件夹"
 )
 
 spot_in() { # window spot -> x y within the window
