@@ -12,6 +12,13 @@
 find_program(VALMORO_DLLTOOL x86_64-w64-mingw32-dlltool REQUIRED)
 find_program(VALMORO_NM x86_64-w64-mingw32-nm REQUIRED)
 set(_delay_dir "${CMAKE_BINARY_DIR}/delay_imports")
+# dlltool names the library's symbols and members after the output's path as given, so it is
+# given only the file's name, in its folder: the exe then holds no build path. Libraries made
+# before, from the full path, lack the marker and are made again.
+set(_delay_marker "${_delay_dir}/.named-in-folder")
+if(NOT EXISTS "${_delay_marker}")
+  file(REMOVE_RECURSE "${_delay_dir}")
+endif()
 file(MAKE_DIRECTORY "${_delay_dir}")
 set(VALMORO_DELAY_IMPORTS)
 foreach(_dll user32 gdi32 imm32 comdlg32 comctl32 shell32 ole32 oleaut32 netapi32 userenv)
@@ -33,8 +40,9 @@ foreach(_dll user32 gdi32 imm32 comdlg32 comctl32 shell32 ole32 oleaut32 netapi3
       string(APPEND _def "${_f}\n")
     endforeach()
     file(WRITE "${_delay_dir}/${_dll}.def" "${_def}")
-    execute_process(COMMAND "${VALMORO_DLLTOOL}" --input-def "${_delay_dir}/${_dll}.def"
-                            --output-delaylib "${_lib}"
+    execute_process(COMMAND "${VALMORO_DLLTOOL}" --input-def "${_dll}.def"
+                            --output-delaylib "lib${_dll}_delay.a"
+                    WORKING_DIRECTORY "${_delay_dir}"
                     RESULT_VARIABLE _rc)
     if(NOT _rc EQUAL 0)
       message(FATAL_ERROR "dlltool could not make the delay-import library for ${_dll}")
@@ -42,3 +50,4 @@ foreach(_dll user32 gdi32 imm32 comdlg32 comctl32 shell32 ole32 oleaut32 netapi3
   endif()
   list(APPEND VALMORO_DELAY_IMPORTS "${_lib}")
 endforeach()
+file(TOUCH "${_delay_marker}")

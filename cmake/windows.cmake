@@ -3,10 +3,26 @@
 
 set(VALMORO_TCLTK_PREFIX "${CMAKE_SOURCE_DIR}/build/tcltk-win/prefix"
     CACHE PATH "Tcl/Tk cross-built for Windows")
-if(NOT EXISTS "${VALMORO_TCLTK_PREFIX}/.valmoro-complete")
-  message(FATAL_ERROR "No Tcl/Tk for Windows in ${VALMORO_TCLTK_PREFIX}; "
+# The stamp's last line names the fixed install prefix that Tcl/Tk is configured for (the
+# script's install_prefix); a prefix without it was built for its own path, which would end up
+# in the exe.
+set(VALMORO_TCLTK_INSTALL_PREFIX /valmoro-tcltk)
+set(_tcltk_stamp "${VALMORO_TCLTK_PREFIX}/.valmoro-complete")
+set(_tcltk_layout "")
+if(EXISTS "${_tcltk_stamp}")
+  file(STRINGS "${_tcltk_stamp}" _tcltk_layout
+       REGEX "^install-prefix ${VALMORO_TCLTK_INSTALL_PREFIX}$")
+endif()
+if(NOT _tcltk_layout)
+  message(FATAL_ERROR "No current Tcl/Tk for Windows in ${VALMORO_TCLTK_PREFIX}; "
                       "run scripts/build-tcltk-windows.sh first")
 endif()
+
+# The same source gives the same exe from any folder and at any time: no build path enters
+# the objects (__FILE__, debug info), and the PE header carries no link time.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=>"
+                    "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/>")
+add_link_options(-Wl,--no-insert-timestamp)
 
 # Tk's own resources (cursors, its icon, the folder dialog) must be in every exe that links
 # Tk statically; an object on the link line gets them there.

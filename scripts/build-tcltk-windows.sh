@@ -4,14 +4,21 @@
 # Result: <work-folder>/prefix with the static lib/libtcl86.a and lib/libtk86.a, the stub libraries,
 # the headers, lib/tcl8.6 and lib/tk8.6, and rc/ with Tk's resource script. A finished
 # prefix carries a stamp, and a second run does nothing.
+# The libraries are the same bytes wherever the work folder is: Tcl keeps its install folders
+# as strings (its pkgconfig), so they are configured for the fixed install_prefix and installed
+# into the work folder, and no source path enters the objects.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 work=$(realpath -m "${1:-$repo/build/tcltk-win}")
 prefix=$work/prefix
 stamp=$prefix/.valmoro-complete
 host=x86_64-w64-mingw32
+install_prefix=/valmoro-tcltk
+# cmake/windows.cmake takes only a prefix whose stamp has this line; an older prefix, built
+# for its own path, is built again.
+stamp_layout="install-prefix $install_prefix"
 
-if [ -f "$stamp" ]; then
+if [ -f "$stamp" ] && grep -qxF "$stamp_layout" "$stamp"; then
   exit 0
 fi
 
@@ -70,28 +77,30 @@ fetch_sources() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export CC=$host-gcc-posix RC=$host-windres AR=$host-ar RANLIB=$host-ranlib
+export CFLAGS="-ffile-prefix-map=$work/src/=/valmoro-tcltk-src/"
 
 build_tcl() {
   (cd "$work/src/tcl/win" &&
     ./configure -q --host=$host --enable-64bit --disable-shared --enable-threads \
-      --prefix="$prefix" &&
+      --prefix="$install_prefix" &&
     make -s -j"$jobs" &&
-    make -s install)
+    make -s install INSTALL_ROOT="$work/install")
 }
 
 build_tk() {
   (cd "$work/src/tk/win" &&
     ./configure -q --host=$host --enable-64bit --disable-shared --enable-threads \
-      --prefix="$prefix" --with-tcl="$work/src/tcl/win" &&
+      --prefix="$install_prefix" --with-tcl="$work/src/tcl/win" &&
     make -s -j"$jobs" &&
-    make -s install) || return 1
+    make -s install INSTALL_ROOT="$work/install") || return 1
+  mv "$work/install$install_prefix" "$prefix" && rm -rf "$work/install"
   # The exe that links Tk statically includes Tk's resources (cursors, the Tk icon).
   rm -rf "$prefix/rc"
   mkdir -p "$prefix/rc"
   cp -r "$work/src/tk/win/rc/." "$prefix/rc/"
 }
 
-rm -rf "$prefix"
+rm -rf "$prefix" "$work/install"
 fetch_sources
 log=$work/build.log
 echo "Building Tcl/Tk for Windows in $work (log: $log)"
@@ -107,4 +116,7 @@ done
 mkdir -p "$prefix/licenses"
 cp "$work/src/tcl/license.terms" "$prefix/licenses/tcl-license.txt"
 cp "$work/src/tk/license.terms" "$prefix/licenses/tk-license.txt"
-basename -a "$(ls "$work"/cache/tcl8.6_*.dsc)" "$(ls "$work"/cache/tk8.6_*.dsc)" >"$stamp"
+{
+  basename -a "$(ls "$work"/cache/tcl8.6_*.dsc)" "$(ls "$work"/cache/tk8.6_*.dsc)"
+  echo "$stamp_layout"
+} >"$stamp"

@@ -182,6 +182,7 @@ in each case the window opens, a file typed into it is deleted, and no witness a
 | `uxtheme.dll`, `dwmapi.dll`, `version.dll` beside the exe | the same | `SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)` at the entry point, and each loaded first by full path from the system folder |
 | `comctl32.dll` beside the exe | the same | delay-loaded by name: the manifest's version 6 from the side-by-side store, else the system folder |
 | `attrib.exe`, `takeown.exe`, `icacls.exe`, `cmd.exe`, `powershell.exe` first on the search path | `WINEPATH` | tools by full path from the system folder only |
+| Tcl's and Tk's start scripts, package indexes and a `msgcat` module under `\\valmoro-tcltk` on C: and T:, the fixed install prefix that Tcl's `pkgconfig` names | none: Tcl does not look there, its `pkgconfig` only reports it | scripts only from inside the exe (see Scripts below) |
 
 The exe's import table holds only the KnownDLLs kernel32, msvcrt, advapi32 and ws2_32
 (ProgramImports.OnlyTheKnownDllsReliedOn). Every `cmd` run starts `/d /e:on /v:off /c`: `/d`

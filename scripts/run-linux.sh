@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the native linux preset and opens its window. Without a display
 # it starts a private Xvfb for the window and says so. Arguments go to the program. The native
-# build has no Windows tools (attrib, cmd, ...): a deletion there reports that they could not be
-# started. The real program is the Windows build: scripts/run.sh opens it under Wine.
+# build has no Windows tools (attrib, cmd, ...), so they fail to start and Valmoro's own removal,
+# the last attempt, really deletes the target. The real program is the Windows build:
+# scripts/run.sh opens it under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -47,5 +47,27 @@ pack_windows_zip() {
     echo "valmoro.exe needs a DLL that is not shipped" >&2
     return 1
   fi
-  (cd "$out" && TZ=UTC zip -qrX "$name.zip" "$name")
+  fix_package_times "$stage"
+  # Entries in one order, with no uid, gid or Unix times: the zip's bytes depend only on the
+  # files and the commit.
+  (cd "$out" && find "$name" | LC_ALL=C sort | TZ=UTC zip -qX -@ "$name.zip")
+}
+
+# The time that the packages give their files: SOURCE_DATE_EPOCH when set, or the commit's,
+# or else 1980-01-01, the first time a zip entry can hold.
+package_epoch() {
+  if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    echo "$SOURCE_DATE_EPOCH"
+  else
+    git log -1 --format=%ct 2>/dev/null || echo 315532800
+  fi
+}
+
+# Gives every file and folder under <folder> the package time and fixed modes, which the zip
+# and the installer both keep.
+fix_package_times() {
+  local epoch
+  epoch=$(package_epoch)
+  find "$1" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+  find "$1" -exec touch -h -d "@$epoch" {} +
 }

@@ -266,3 +266,23 @@ expect_outcome() {
   done
   fail "the result area is not $colour (green $green, red $red pixels)"
 }
+
+# The command lines the program started, decoded from Wine's trace (the program's standard error
+# under WINEDEBUG=+process, in the file `trace`), from line $1 of it on:
+# "<program file>\t<command line>" each. Wine's console host, which Wine starts beside each
+# console tool as Windows does, is left out.
+started_tools() {
+  tail -n +"$1" "$trace" | python3 -c '
+import re, sys
+quoted = r"L\"((?:[^\"\\]|\\.)*)\""
+line = re.compile(r"CreateProcessInternalW app " + quoted + " cmdline " + quoted)
+def plain(text):
+    return re.sub(r"\\([0-9a-f]{4}|.)",
+                  lambda m: chr(int(m.group(1), 16)) if len(m.group(1)) == 4 else
+                  {"n": "\n", "r": "\r", "t": "\t"}.get(m.group(1), m.group(1)), text)
+for text in sys.stdin:
+    found = line.search(text)
+    if found and not found.group(1).endswith("\\\\conhost.exe"):
+        print(plain(found.group(1)) + "\t" + plain(found.group(2)))
+'
+}

@@ -25,8 +25,15 @@ SetCompressor /SOLID lzma
 Section
   SetRegView 64
   SetShellVarContext all
+  ; Named one by one, so that their order in the installer does not hang on the folder's.
+  SetOutPath "$INSTDIR\licenses"
+  File "${SRCDIR}/licenses/tcl-license.txt"
+  File "${SRCDIR}/licenses/tk-license.txt"
+  File "${SRCDIR}/licenses/tkdnd-license.txt"
+  ; The shortcut below starts in the folder set last.
   SetOutPath "$INSTDIR"
-  File /r "${SRCDIR}/*"
+  File "${SRCDIR}/valmoro.exe"
+  File "${SRCDIR}/README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateDirectory "$SMPROGRAMS\Valmoro"
   CreateShortcut "$SMPROGRAMS\Valmoro\Valmoro.lnk" "$INSTDIR\valmoro.exe"

@@ -9,9 +9,11 @@
 #include "base/trim.h"
 #include "deletion/delete_commands.h"
 #include "deletion/deletion_target.h"
+#include "deletion/leave_target.h"
 #include "deletion/other_names_rule.h"
 #include "in_use/holder_text.h"
 #include "paths/path_form.h"
+#include "paths/system_folders.h"
 #include "tools/line_count.h"
 
 namespace valmoro {
@@ -158,6 +160,46 @@ std::optional<std::string> refusal(const std::string& path, PathSyntax syntax) {
   return std::nullopt;
 }
 
+// The system's message where a colon and a path follow it on the same line: its line ends as
+// blanks, and without the full stop that ends it.
+std::string before_colon(const std::string& message) {
+  std::string text;
+  for (const char c : message) {
+    if (c != '\r' && c != '\n') {
+      text += c;
+    } else if (!text.empty() && text.back() != ' ') {
+      text += ' ';
+    }
+  }
+  text = trim(text);
+  for (const std::string_view stop : {std::string_view("."), std::string_view("。")}) {
+    if (text.ends_with(stop))
+      return trim(std::string_view(text).substr(0, text.size() - stop.size()));
+  }
+  return text;
+}
+
+// The system's own folders, and any folder that holds one: the tools would take the system
+// itself. A list or an identity that cannot be had, or throws, refuses nothing by itself; a
+// folder that will not say is compared by its text.
+std::optional<std::string> system_folder_refusal(const std::string& path, const std::string& target,
+                                                 const DeletionPlatform& platform) {
+  std::vector<std::string> folders;
+  try {
+    if (platform.system_folders) folders = platform.system_folders();
+  } catch (...) {
+  }
+  const IdentityQuery identity = [&platform](const std::string& of) {
+    try {
+      return platform.identity ? platform.identity(of, LinkHandling::kFollowLinks) : std::nullopt;
+    } catch (...) {
+      return std::optional<FileIdentity>{};
+    }
+  };
+  if (!is_or_holds_system_folder(target, folders, platform.syntax, identity)) return std::nullopt;
+  return "不能强制删除系统文件夹:\n" + path;
+}
+
 std::string failure_message(const std::string& path, const std::vector<std::string>& errors) {
   std::string msg = "删除失败！\n\n目标: " + path + "\n\n错误详情:";
   for (const std::string& entry : errors) msg += "\n" + entry;
@@ -178,7 +220,8 @@ DeleteOutcome last_attempt(const DeletionPlatform& platform, const std::string& 
   if (platform.own_removal) report(platform, DeletionStep::kDeleting);
   if (const std::optional<OwnRemovalResult> own = own_removal_guarded(platform, target)) {
     if (!query_guarded(platform.exists, target)) return {true, "删除成功！"};
-    last_error = "[valmoro] " + (own->message.empty() ? "未知错误" : own->message) + ": " +
+    const std::string message = before_colon(own->message);
+    last_error = "[valmoro] " + (message.empty() ? "未知错误" : message) + ": " +
                  (own->stayed.empty() ? target : own->stayed);
   }
   if (!last_error.empty()) errors.push_back(last_error);
@@ -223,6 +266,9 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   if (!query_guarded(platform.exists, target)) return {false, "找不到目标:\n" + path};
   if (std::optional<std::string> refused = refusal(path, platform.syntax))
     return {false, std::move(*refused)};
+  if (std::optional<std::string> refused = system_folder_refusal(path, target, platform))
+    return {false, std::move(*refused)};
+  leave_target(target, platform);
   // Before anything is changed: without a folder of their own the tools do not run.
   const ToolFolder folder = folder_guarded(platform);
   if (folder.path.empty())

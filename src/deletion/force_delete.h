@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
 #include "deletion/own_removal.h"
+#include "paths/file_identity.h"
 #include "paths/link_walk.h"
 #include "paths/other_names.h"
 #include "paths/path_form.h"
@@ -43,6 +45,12 @@ struct DeletionPlatform {
   // The last attempt, once every delete command has failed: Valmoro removes what is left
   // itself (own_removal). Left empty, nothing is removed but by the tools.
   std::function<OwnRemovalResult(const std::string&)> own_removal{};
+  // The system's own folders (system_folders.h): neither one of them nor a folder holding one
+  // is a target. Left empty, no folder is the system's.
+  std::function<std::vector<std::string>()> system_folders{};
+  // Which entry a path leads to (file_identity.h); left empty, none will say, and only the
+  // texts of the system's folders are compared.
+  std::function<std::optional<FileIdentity>(const std::string&, LinkHandling)> identity{};
   // How paths read here; the queries and tools of the POSIX stand-ins set their own.
   PathSyntax syntax = PathSyntax::kWindows;
   // The processes holding the target (for a folder, anything inside it) open; asked only
@@ -51,6 +59,12 @@ struct DeletionPlatform {
   // Told each step as it starts, and how far a recursive takeown or icacls has come; called on
   // the thread that runs force_delete. Left empty, nothing is told.
   StepReport report_step{};
+  // Valmoro's own current folder and the way to move it, and where it goes when nothing above
+  // the target is left (current_folder.h): before the first step, a current folder in the
+  // target leaves it (leave_target.h). Left empty, it stays where it is.
+  std::function<std::string()> current_folder{};
+  std::function<bool(const std::string&)> set_current_folder{};
+  std::function<std::string()> last_resort_folder{};
 };
 
 // The platform's own runner and file-system queries.

@@ -1,8 +1,11 @@
 #include "deletion/force_delete.h"
 #include "in_use/holder_lookup.h"
+#include "paths/current_folder.h"
+#include "paths/file_identity.h"
 #include "paths/file_queries.h"
 #include "paths/link_walk.h"
 #include "paths/other_names.h"
+#include "paths/system_folders.h"
 #include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
 #include "deletion/own_removal.h"
@@ -22,8 +25,13 @@ DeletionPlatform native_platform() {
   platform.make_tool_folder = make_tool_folder;
   platform.remove_tool_folder = remove_tool_folder;
   platform.own_removal = [](const std::string& path) { return own_removal(path); };
+  platform.system_folders = system_folders;
+  platform.identity = file_identity;
   platform.syntax = native_path_syntax();
   platform.find_holders = find_holders;
+  platform.current_folder = current_folder;
+  platform.set_current_folder = set_current_folder;
+  platform.last_resort_folder = last_resort_folder;
   return platform;
 }
 

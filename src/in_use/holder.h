@@ -9,6 +9,8 @@ namespace valmoro {
 struct Holder {
   std::string image;  // the program's file name, e.g. "notepad.exe"
   std::uint32_t pid = 0;
+  // Valmoro itself: it runs from the target, or has loaded a module from it.
+  bool own = false;
 
   bool operator==(const Holder&) const = default;
 };

@@ -8,11 +8,12 @@
 
 namespace valmoro {
 
-// The processes other than this one that hold `target` open (for a folder, the folder or
-// anything below it, a process's current folder included), one entry per process in pid
-// order, with the program's file name. Bounded by kHolderLookupBound: what is found by then.
-// Never throws; a lookup that fails finds no one. Windows goes through the system's handle
-// table, the POSIX stand-in through /proc.
+// The processes that hold `target` open (for a folder, the folder or anything below it, a
+// process's current folder included), one entry per process in pid order, with the program's
+// file name. This process counts only where it runs from the target or has loaded a module
+// from it, marked as its own: its handles are the lookup's and the deletion's. Bounded by
+// kHolderLookupBound: what is found by then. Never throws; a lookup that fails finds no one.
+// Windows goes through the system's handle table, the POSIX stand-in through /proc.
 std::vector<Holder> find_holders(const std::string& target, bool is_dir);
 
 // The same under a bound of the caller's (the benchmark times whole scans with it).

@@ -68,18 +68,22 @@ class Scan {
   Scan(std::string target, bool is_dir) : target_(std::move(target)), is_dir_(is_dir) {}
 
   void operator()(HolderSink& sink) const {
-    const std::vector<std::string> pids = other_processes();
-    const auto report = [&sink](const std::string& pid) {
-      sink.add({image_of("/proc/" + pid), static_cast<std::uint32_t>(std::stoul(pid))});
+    const std::vector<std::string> pids = processes();
+    const std::string own = std::to_string(getpid());
+    const auto report = [&sink, &own](const std::string& pid) {
+      sink.add({image_of("/proc/" + pid), static_cast<std::uint32_t>(std::stoul(pid)), pid == own});
     };
-    // Cheap, so first, as on Windows: what each process runs from and has mapped.
+    // Cheap, so first, as on Windows: what each process, this one included, runs from and has
+    // mapped.
     for (const std::string& pid : pids) {
       if (sink.stopped()) return;
       if (runs_from("/proc/" + pid)) report(pid);
     }
+    // This process's own descriptors and current folder are the lookup's and the deletion's.
     for (const std::string& pid : pids) {
       if (sink.stopped()) return;
-      if (!sink.has(static_cast<std::uint32_t>(std::stoul(pid))) && holds("/proc/" + pid)) {
+      if (pid != own && !sink.has(static_cast<std::uint32_t>(std::stoul(pid))) &&
+          holds("/proc/" + pid)) {
         report(pid);
       }
     }
@@ -92,13 +96,12 @@ class Scan {
                              [](std::string_view a, std::string_view b) { return a == b; });
   }
 
-  static std::vector<std::string> other_processes() {
-    const std::string own = std::to_string(getpid());
+  static std::vector<std::string> processes() {
     std::vector<std::string> pids;
     DIR* procs = opendir("/proc");
     if (procs == nullptr) return pids;
     while (const dirent* entry = readdir(procs)) {
-      if (is_pid(entry->d_name) && own != entry->d_name) pids.emplace_back(entry->d_name);
+      if (is_pid(entry->d_name)) pids.emplace_back(entry->d_name);
     }
     closedir(procs);
     return pids;

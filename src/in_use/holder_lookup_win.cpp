@@ -191,7 +191,7 @@ class Scan {
   };
 
   // Each process whose program file, or one of whose modules (DLLs), lies at or below the
-  // target. A process that will not say is passed over.
+  // target, this one included. A process that will not say is passed over.
   void process_sources(const std::wstring& target, DWORD own, HolderSink& sink) const {
     const Handle processes(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!processes.valid()) return;
@@ -206,12 +206,12 @@ class Scan {
     for (BOOL more = Process32FirstW(processes.get(), &entry); more && !sink.stopped();
          more = Process32NextW(processes.get(), &entry)) {
       const DWORD pid = entry.th32ProcessID;
-      if (pid == 0 || pid == own) continue;
+      if (pid == 0) continue;
       const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
       const std::wstring image =
           process.valid() ? process_image_path(process.get()) : std::wstring();
       if ((!image.empty() && in_target(image)) || loads_from(pid, in_target)) {
-        sink.add({image.empty() ? file_name(entry.szExeFile) : file_name(image), pid});
+        sink.add({image.empty() ? file_name(entry.szExeFile) : file_name(image), pid, pid == own});
       }
     }
   }

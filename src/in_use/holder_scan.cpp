@@ -14,7 +14,7 @@ namespace valmoro {
 struct HolderSink::State {
   std::mutex mutex;
   std::condition_variable ended;
-  std::map<std::uint32_t, std::string> found;  // by pid, so the list comes out in pid order
+  std::map<std::uint32_t, Holder> found;  // by pid, so the list comes out in pid order
   bool done = false;
   bool failed = false;
   std::atomic<bool> stop{false};
@@ -22,7 +22,8 @@ struct HolderSink::State {
 
 void HolderSink::add(Holder holder) {
   const std::lock_guard lock(state_->mutex);
-  state_->found.emplace(holder.pid, std::move(holder.image));
+  const std::uint32_t pid = holder.pid;
+  state_->found.emplace(pid, std::move(holder));
 }
 
 bool HolderSink::has(std::uint32_t pid) const {
@@ -61,7 +62,7 @@ std::vector<Holder> scan_within(std::chrono::milliseconds bound,
     done = state->ended.wait_for(lock, bound, [&] { return state->done; });
     state->stop = true;
     if (!state->failed) {
-      for (const auto& [pid, image] : state->found) holders.push_back({image, pid});
+      for (const auto& [pid, holder] : state->found) holders.push_back(holder);
     }
   }
   // A scan past its bound is left to end on its own; it holds the state with us.

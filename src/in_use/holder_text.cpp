@@ -13,7 +13,8 @@ std::string holder_lines(const std::vector<Holder>& holders) {
   if (holders.empty()) return {};
   std::string text = "正在使用它的程序:";
   for (std::size_t i = 0; i < holders.size() && i < kShownHolders; ++i) {
-    text += "\n" + holders[i].image + "（进程 " + std::to_string(holders[i].pid) + "）";
+    text += "\n" + holders[i].image + "（进程 " + std::to_string(holders[i].pid) +
+            (holders[i].own ? "，Valmoro 本身）" : "）");
   }
   if (holders.size() > kShownHolders) {
     text += "\n……共 " + std::to_string(holders.size()) + " 个程序";

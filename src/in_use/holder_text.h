@@ -7,7 +7,8 @@
 
 namespace valmoro {
 
-// "正在使用它的程序:" and one line per process ("notepad.exe（进程 1234）"), at most ten, then
+// "正在使用它的程序:" and one line per process ("notepad.exe（进程 1234）", Valmoro's own as
+// "valmoro.exe（进程 1234，Valmoro 本身）"), at most ten, then
 // "……共 N 个程序" when there are more. Empty when there are none. Both the failure message and
 // the question about deleting at the next restart show these lines.
 std::string holder_lines(const std::vector<Holder>& holders);

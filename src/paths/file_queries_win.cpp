@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/owned_handle_win.h"
 #include "base/wide_text_win.h"
 #include "paths/file_queries.h"
 
@@ -14,14 +15,12 @@ namespace {
 std::optional<DWORD> final_attributes(const std::string& path) {
   if (path.empty()) return std::nullopt;
   const std::wstring wide = to_wide(path);
-  const HANDLE file =
-      CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
+  const Win32Handle file(CreateFileW(wide.c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (file.valid()) {
     BY_HANDLE_FILE_INFORMATION info;
-    const bool ok = GetFileInformationByHandle(file, &info) != 0;
-    CloseHandle(file);
-    if (ok) return info.dwFileAttributes;
+    if (GetFileInformationByHandle(file.get(), &info) != 0) return info.dwFileAttributes;
     return std::nullopt;
   }
   // Files in use or locked down are this tool's very targets: something is there even if
@@ -41,14 +40,13 @@ bool path_exists(const std::string& path) { return final_attributes(path).has_va
 // The path's last component itself, not followed: only symbolic links and junctions count.
 bool path_is_link(const std::string& path) {
   if (path.empty()) return false;
-  const HANDLE file = CreateFileW(
+  const Win32Handle file(CreateFileW(
       to_wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.valid()) return false;
   FILE_ATTRIBUTE_TAG_INFO info{};
-  const bool ok = GetFileInformationByHandleEx(file, FileAttributeTagInfo, &info, sizeof info) != 0;
-  CloseHandle(file);
-  return ok && (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+  return GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &info, sizeof info) != 0 &&
+         (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
          (info.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
           info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
 }

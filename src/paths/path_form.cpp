@@ -248,6 +248,31 @@ std::optional<std::string> extended_form_if(std::string_view path, PathSyntax sy
   return form;
 }
 
+// A path below a root: its root as written, that root's name whatever its form (C: for
+// \\?\C:, the server and share for \\?\UNC\...), and the resolved components after it.
+struct RootedPath {
+  std::string_view root_text;
+  std::string root_name;
+  std::vector<std::string_view> parts;
+};
+
+std::optional<RootedPath> rooted_path(std::string_view path, PathSyntax syntax) {
+  if (classify_path(path, syntax) != PathPlace::kBelowRoot) return std::nullopt;
+  RootedPath rooted;
+  if (syntax == PathSyntax::kPosix) {
+    rooted.root_name = "/";
+    rooted.parts = resolved_components(path, syntax);
+    return rooted;
+  }
+  const WindowsPath parsed = read_windows(path);
+  rooted.root_text = path.substr(0, path.size() - parsed.rest.size());
+  rooted.root_name = parsed.root == Root::kUnc
+                         ? "\\\\" + std::string(parsed.server) + "\\" + std::string(parsed.share)
+                         : std::string(parsed.drive);
+  rooted.parts = resolved_components(parsed.rest, syntax);
+  return rooted;
+}
+
 }  // namespace
 
 bool is_reserved_device_name(std::string_view component) {
@@ -321,6 +346,49 @@ std::optional<std::string> name_before_trailing_separators(std::string_view path
   const std::vector<std::string_view> parts = components(stem, syntax);
   if (parts.back() == "." || parts.back() == "..") return std::nullopt;
   return std::string(stem);
+}
+
+std::vector<std::string> path_and_folders_above(std::string_view path, PathSyntax syntax) {
+  const std::optional<RootedPath> rooted = rooted_path(path, syntax);
+  if (!rooted) return {};
+  const char separator = syntax == PathSyntax::kWindows ? '\\' : '/';
+  std::vector<std::string> folders;
+  std::string text(rooted->root_text);
+  for (const std::string_view part : rooted->parts) {
+    text += separator;
+    text += part;
+    folders.push_back(text);
+  }
+  std::reverse(folders.begin(), folders.end());
+  return folders;
+}
+
+bool same_path_text(std::string_view a, std::string_view b, PathSyntax syntax) {
+  const std::optional<RootedPath> first = rooted_path(a, syntax);
+  const std::optional<RootedPath> second = rooted_path(b, syntax);
+  if (!first || !second || first->parts.size() != second->parts.size()) return false;
+  const auto same = [syntax](std::string_view x, std::string_view y) {
+    return syntax == PathSyntax::kWindows ? equals_ignoring_case(x, y) : x == y;
+  };
+  if (!same(first->root_name, second->root_name)) return false;
+  for (std::size_t i = 0; i < first->parts.size(); ++i)
+    if (!same(first->parts[i], second->parts[i])) return false;
+  return true;
+}
+
+std::vector<std::string> folders_above(std::string_view path, PathSyntax syntax) {
+  std::vector<std::string> folders = path_and_folders_above(path, syntax);
+  if (folders.empty()) return folders;
+  folders.erase(folders.begin());
+  folders.push_back(std::string(rooted_path(path, syntax)->root_text) +
+                    (syntax == PathSyntax::kWindows ? '\\' : '/'));
+  return folders;
+}
+
+bool lies_within(std::string_view path, std::string_view folder, PathSyntax syntax) {
+  const std::vector<std::string> steps = path_and_folders_above(path, syntax);
+  return std::any_of(steps.begin(), steps.end(),
+                     [&](const std::string& step) { return same_path_text(step, folder, syntax); });
 }
 
 }  // namespace valmoro

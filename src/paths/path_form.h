@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace valmoro {
 
@@ -58,5 +59,26 @@ bool plain_form_misses(std::wstring_view name, std::size_t path_units);
 // of drive C), or a last component "." or "..".
 std::optional<std::string> name_before_trailing_separators(std::string_view path,
                                                            PathSyntax syntax);
+
+// A path below a root, then each folder above it by its text, the root itself left out:
+// C:\Windows\System32, then C:\Windows. The root keeps the form it has (C:, \\?\C:,
+// \\server\share); below it, separators become one '\' ('/' under POSIX syntax) and . and ..
+// are resolved by their text. Nothing for a path that is not below a root.
+std::vector<std::string> path_and_folders_above(std::string_view path, PathSyntax syntax);
+
+// Whether two paths below a root name the same place by their text alone: the separators
+// either way, repeated or trailing, . and .. resolved, and under Windows syntax the \\?\ form
+// of a drive or share read as the plain one and ASCII letters compared without regard to
+// case. For an entry that cannot be asked which file it is (file_identity.h).
+bool same_path_text(std::string_view a, std::string_view b, PathSyntax syntax);
+
+// The folders above a path below a root, the nearest first: those path_and_folders_above
+// gives after the path itself, then the root with its separator (C:\, \\?\C:\,
+// \\server\share\, /). Nothing for a path that is not below a root.
+std::vector<std::string> folders_above(std::string_view path, PathSyntax syntax);
+
+// Whether `path` is `folder` or lies below it: whether it, or a folder above it, names the same
+// place as `folder` by their text (same_path_text).
+bool lies_within(std::string_view path, std::string_view folder, PathSyntax syntax);
 
 }  // namespace valmoro

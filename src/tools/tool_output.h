@@ -38,7 +38,7 @@ struct StreamText {
   bool cut = false;
 };
 
-// The text of one output stream, decoded as it arrives (deletion/text_decode.h) and kept in
+// The text of one output stream, decoded as it arrives (tools/text_decode.h) and kept in
 // blocks, so that the final string is built in one buffer of its exact size while each
 // block goes back as soon as it is copied: peak memory stays near the size of the output,
 // with no doubling copies of a growing buffer.

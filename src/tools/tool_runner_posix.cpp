@@ -185,6 +185,8 @@ ToolResult run_tool(const ToolCommand& command, const std::string& folder,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_pipe.write.get(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err_pipe.write.get(), STDERR_FILENO);
+  // Every other descriptor stays ours, whoever left it inheritable (a library, Tk, X).
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   // In the child, before exec: a folder that cannot be entered fails the spawn.
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = 0;

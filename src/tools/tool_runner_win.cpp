@@ -149,6 +149,41 @@ Handle inheritable_stdin() {
   return copy;
 }
 
+// The handles a tool may inherit: exactly its three standard ones. Without such a list,
+// CreateProcessW hands the tool every inheritable handle this process holds, whoever made it
+// so (a library, Tk, another thread's pipe for another tool).
+class InheritedHandles {
+ public:
+  explicit InheritedHandles(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (!InitializeProcThreadAttributeList(list_, 1, 0, &size)) {
+      list_ = nullptr;
+      return;
+    }
+    if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                   handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+      DeleteProcThreadAttributeList(list_);
+      list_ = nullptr;
+    }
+  }
+  ~InheritedHandles() {
+    if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
+  }
+  InheritedHandles(const InheritedHandles&) = delete;
+  InheritedHandles& operator=(const InheritedHandles&) = delete;
+
+  // Null when the list could not be made: then the tool is not started at all.
+  LPPROC_THREAD_ATTRIBUTE_LIST list() const { return list_; }
+
+ private:
+  std::vector<HANDLE> handles_;  // the attribute points into this until the list is deleted
+  std::vector<unsigned char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
 }  // namespace
 
 std::string system_folder() {
@@ -184,18 +219,26 @@ ToolResult run_tool_from(const std::string& folder, const ToolCommand& command,
   }
   Handle in = inheritable_stdin();
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in.get();
-  startup.hStdOutput = out.write.get();
-  startup.hStdError = err.write.get();
+  std::vector<HANDLE> standard = {out.write.get(), err.write.get()};
+  if (in.valid()) standard.push_back(in.get());
+  const InheritedHandles inherited(standard);
+  if (inherited.list() == nullptr) {
+    return not_started(command.program, system_message(GetLastError()));
+  }
+
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = in.get();
+  startup.StartupInfo.hStdOutput = out.write.get();
+  startup.StartupInfo.hStdError = err.write.get();
+  startup.lpAttributeList = inherited.list();
   PROCESS_INFORMATION process{};
   // CREATE_NO_WINDOW: a console tool run from the window would otherwise flash a console.
-  const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT;
+  const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
   const BOOL started = CreateProcessW(exe.c_str(), wide_line.data(), nullptr, nullptr, TRUE, flags,
                                       environment.empty() ? nullptr : environment.data(),
-                                      start_in.c_str(), &startup, &process);
+                                      start_in.c_str(), &startup.StartupInfo, &process);
   const DWORD start_error = GetLastError();
   // Our copies of the write ends must go, or the reads below never see the end.
   out.write.reset();

@@ -1,7 +1,9 @@
 #include "window/app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -247,7 +249,12 @@ bool App::close_holders(const std::string& target, const DeleteOutcome& outcome,
                         const StepReport& report) {
   if (outcome.surviving_target.empty() || outcome.holders.empty()) return false;
   if (!close_.askable || !close_.ask || !close_.wait) return false;
-  const std::vector<Holder> asked = close_.askable(outcome.holders);
+  // Valmoro, running from the target, is never asked to close itself.
+  std::vector<Holder> others;
+  std::copy_if(outcome.holders.begin(), outcome.holders.end(), std::back_inserter(others),
+               [](const Holder& holder) { return !holder.own; });
+  if (others.empty()) return false;
+  const std::vector<Holder> asked = close_.askable(others);
   if (asked.empty()) return false;
   if (!ask_on_tk_thread("关闭占用程序", close_question(target, asked))) return false;
   try {

@@ -123,6 +123,25 @@ TEST(EndToEndTest, MissingToolIsReportedAndTheSequenceGoesOn) {
   EXPECT_EQ(fakes.violations(), std::vector<std::string>{});
 }
 
+// Valmoro's own current folder, inside the target, moves to the folder above it before the
+// first tool: POSIX would delete the folder anyway, Windows would refuse it.
+TEST(EndToEndTest, ValmorosOwnCurrentFolderLeavesTheTargetFirst) {
+  FakeTools fakes;
+  fakes.plan_every_tool(FakePlan::idle());
+  const fs::path target = fakes.work() / "项目";
+  make_tree(target);
+  const fs::path before = fs::current_path();
+  fs::current_path(target / "sub" / "deeper");
+  const DeleteOutcome outcome = force_delete(target.string());
+  std::error_code ec;
+  const fs::path after = fs::current_path(ec);
+  fs::current_path(before);
+  EXPECT_TRUE(outcome.ok) << outcome.msg;
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(ec) << ec.message();
+  EXPECT_TRUE(fs::equivalent(after, fakes.work(), ec)) << after;
+}
+
 TEST(EndToEndTest, NothingThereRunsNoTool) {
   FakeTools fakes;
   const fs::path link = fakes.work() / "dangling";

@@ -105,6 +105,46 @@ TEST_F(ForceDeleteWine, AFolderHoldingNamesWin32RewritesGoesAtTheFirstCommand) {
   test::remove_tree(std::filesystem::path(to_wide(dir)));
 }
 
+// Wine, as Windows, keeps a process's current folder open: a folder that holds this one's
+// refuses deletion. Left where it is, it keeps the target (its contents go); moved out first,
+// to the folder above, the target goes. The folder picked comes from the native calls, also
+// for a target only the \\?\ form reaches, whose folder above is entered in that form.
+TEST_F(ForceDeleteWine, ItsOwnCurrentFolderLeavesTheTargetFirst) {
+  const auto current = [] {
+    wchar_t buffer[MAX_PATH];
+    const DWORD n = GetCurrentDirectoryW(MAX_PATH, buffer);
+    return n > 0 && n < MAX_PATH ? from_wide(std::wstring_view(buffer, n)) : std::string();
+  };
+  const std::string before = current();
+  const struct {
+    const char* name;
+    std::string prefix;  // the form the target's folders are entered in
+  } cases[] = {{"项目", ""}, {"项目.", "\\\\?\\"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tree = folder_.path() + "\\" + c.name;
+    const std::string entered = c.prefix + tree + "\\src\\deep";
+    std::filesystem::create_directories(to_wide(c.prefix + tree + "\\src\\deep"));
+    ASSERT_TRUE(test::write_file(c.prefix + tree + "\\src\\a.txt", "a"));
+    ASSERT_TRUE(SetCurrentDirectoryW(to_wide(entered).c_str()));
+
+    DeletionPlatform staying = folder_.platform();
+    staying.current_folder = {};
+    EXPECT_FALSE(force_delete(tree, staying).ok);
+    EXPECT_TRUE(exists(c.prefix + tree + "\\src\\deep"));
+    EXPECT_FALSE(exists(c.prefix + tree + "\\src\\a.txt"));
+
+    const DeleteOutcome outcome = force_delete(tree, folder_.platform());
+    const std::string after = current();
+    SetCurrentDirectoryW(to_wide(before).c_str());
+    EXPECT_TRUE(outcome.ok) << outcome.msg;
+    EXPECT_FALSE(exists(c.prefix + tree));
+    // Wine answers the plain form for a folder entered in the \\?\ form.
+    EXPECT_TRUE(after == folder_.path() || after == c.prefix + folder_.path()) << after;
+    if (exists(c.prefix + tree)) test::remove_tree(std::filesystem::path(to_wide(c.prefix + tree)));
+  }
+}
+
 TEST_F(ForceDeleteWine, ReportsATargetThatIsNotThere) {
   const DeleteOutcome outcome = force_delete(folder_.path() + "\\gone", folder_.platform());
   EXPECT_FALSE(outcome.ok);

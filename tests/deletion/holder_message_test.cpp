@@ -42,6 +42,9 @@ TEST(HolderMessageTest, TheBlockFollowsTheUnchangedFailureText) {
   const BlockCase cases[] = {
       {{}, ""},
       {{{"notepad.exe", 1234}}, "\n\n正在使用它的程序:\nnotepad.exe（进程 1234）"},
+      // Valmoro itself, running from the target, says so.
+      {{{"valmoro.exe", 42, true}, {"notepad.exe", 1234}},
+       "\n\n正在使用它的程序:\nvalmoro.exe（进程 42，Valmoro 本身）\nnotepad.exe（进程 1234）"},
       {holders(10),
        "\n\n正在使用它的程序:\n程序 1.exe（进程 101）\n程序 2.exe（进程 102）\n程序 3.exe（进程 "
        "103）\n程序 4.exe（进程 104）\n程序 5.exe（进程 105）\n程序 6.exe（进程 106）\n程序 "

@@ -56,7 +56,7 @@ TEST(OtherNamesSequence, AStayingNameAsksNoToolAndIsNamedByALineOfItsOwn) {
        false,
        false,
        {"make", "walk", "own removal", kRemoved},
-       kKeptLine + tree + "\\pkg\\index.js\n[valmoro] 拒绝访问。: " + tree + "\\pkg\\index.js"},
+       kKeptLine + tree + "\\pkg\\index.js\n[valmoro] 拒绝访问: " + tree + "\\pkg\\index.js"},
       {"a folder holding one that stayed, on a platform without an own removal",
        true,
        tree + "\\a",

@@ -54,9 +54,10 @@ TEST(OwnRemovalSequence, RunsOnceAfterEveryAttemptFailedAndItsSuccessIsThePathsA
 }
 
 // Its error replaces the last attempt's, as each attempt's does: the system's message and the
-// first path that stayed, or, where it gave none, "未知错误" and the target. A removal that
-// says it is done while the path is still there, and one that throws, have failed. The
-// holders are looked up after it, as before.
+// first path that stayed, or, where it gave none, "未知错误" and the target. The message stands
+// before a colon on one line: its line ends become blanks and the full stop that ends it goes.
+// A removal that says it is done while the path is still there, and one that throws, have
+// failed. The holders are looked up after it, as before.
 TEST(OwnRemovalSequence, ItsErrorReplacesTheLastAttemptsAndTheLookupFollows) {
   const struct {
     const char* id;
@@ -67,7 +68,23 @@ TEST(OwnRemovalSequence, ItsErrorReplacesTheLastAttemptsAndTheLookupFollows) {
       {"stayed",
        {false, "拒绝访问。", "C:\\d\\tree\\sub\\x.txt"},
        false,
-       "[valmoro] 拒绝访问。: C:\\d\\tree\\sub\\x.txt"},
+       "[valmoro] 拒绝访问: C:\\d\\tree\\sub\\x.txt"},
+      {"an English message with its line end",
+       {false, "The process cannot access the file.\r\n", "C:\\d\\tree\\x.txt"},
+       false,
+       "[valmoro] The process cannot access the file: C:\\d\\tree\\x.txt"},
+      {"a message of two lines",
+       {false, "共享冲突\r\n请稍后再试。 \r\n", "C:\\d\\tree"},
+       false,
+       "[valmoro] 共享冲突 请稍后再试: C:\\d\\tree"},
+      {"a message without a full stop",
+       {false, "Device busy", ""},
+       false,
+       "[valmoro] Device busy: C:\\d\\tree"},
+      {"a message of a full stop alone",
+       {false, "。", ""},
+       false,
+       "[valmoro] 未知错误: C:\\d\\tree"},
       {"says nothing", {false, "", ""}, false, "[valmoro] 未知错误: C:\\d\\tree"},
       {"says gone", {true, "", ""}, false, "[valmoro] 未知错误: C:\\d\\tree"},
       {"throws", {}, true, "[valmoro] 未知错误: C:\\d\\tree"},

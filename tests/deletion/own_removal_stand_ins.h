@@ -25,9 +25,9 @@ inline DeletionPlatform own_removal_refused(DeletionPlatform platform = native_p
   return platform;
 }
 
-// Its entry in a failure message, for the target at `path`.
+// Its entry in a failure message, for the target at `path`: the message without its full stop.
 inline std::string held_entry(const std::string& path) {
-  return std::string("[valmoro] ") + kHeldMessage + ": " + path;
+  return "[valmoro] 另一个程序正在使用此文件，进程无法访问: " + path;
 }
 
 }  // namespace valmoro::test

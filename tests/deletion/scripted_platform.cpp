@@ -24,11 +24,11 @@ DeletionPlatform ScriptedPlatform::platform() {
   };
   p.exists = [this](const std::string& path) {
     queried.push_back(path);
-    return present;
+    return present && gone_above.count(path) == 0;
   };
   p.is_dir = [this](const std::string& path) {
     queried.push_back(path);
-    return present && folder;
+    return present && folder && gone_above.count(path) == 0;
   };
   p.remove_links_inside = [this](const std::string& path, TreeFindings* found) {
     walked.emplace_back(path, runs.size());
@@ -56,6 +56,22 @@ DeletionPlatform ScriptedPlatform::platform() {
       if (gone_after_own_removal) present = false;
       if (throw_from_own_removal) throw std::runtime_error("own removal broke");
       return *own_removal;
+    };
+  }
+  p.current_folder = [this] { return current_folder; };
+  p.set_current_folder = [this](const std::string& path) {
+    const bool refused = refused_folders.count(path) != 0;
+    events.push_back("cd " + path + (refused ? " refused" : ""));
+    if (!refused) current_folder = path;
+    return !refused;
+  };
+  p.last_resort_folder = [this] { return last_resort_folder; };
+  if (system_folders) {
+    p.system_folders = [this] { return *system_folders; };
+    p.identity = [this](const std::string& path, LinkHandling links) {
+      identity_asked.emplace_back(path, links);
+      const auto it = identities.find(path);
+      return it == identities.end() ? std::nullopt : std::optional<FileIdentity>(it->second);
     };
   }
   p.syntax = syntax;

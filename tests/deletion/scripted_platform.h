@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,10 @@ struct ScriptedPlatform {
   std::optional<OtherNames> file_names;
   bool gone_with_name = false;
   PathSyntax syntax = PathSyntax::kWindows;
+  // The system's own folders; and which entry each path leads to, as the file system would
+  // answer (a path not here will not say). Left empty, the platform has neither.
+  std::optional<std::vector<std::string>> system_folders;
+  std::map<std::string, FileIdentity> identities;
   // The folder the tools get; where `folder_error` is set, none is made and that is the reason.
   std::string tool_folder = "C:\\Windows\\Temp\\valmoro-scripted";
   std::optional<std::string> folder_error;
@@ -36,9 +41,19 @@ struct ScriptedPlatform {
   bool gone_after_own_removal = false;  // the path vanishes with it
   bool throw_from_own_removal = false;
 
+  // Valmoro's current folder, which the deletion may move: each attempt goes into `events` as
+  // "cd <folder>", or "cd <folder> refused" for a folder in `refused_folders`. The folders above
+  // the target are there but for those in `gone_above`.
+  std::string current_folder = "C:\\Users\\me";
+  std::set<std::string> gone_above;
+  std::set<std::string> refused_folders;
+  std::string last_resort_folder = "C:\\Windows\\System32";
+
   std::vector<ToolCommand> runs;
   std::vector<std::string> run_folders;  // the folder each run was started in
   std::vector<std::string> queried;
+  // Each identity asked: the path, and whether links were followed.
+  std::vector<std::pair<std::string, LinkHandling>> identity_asked;
   // Each walk of a folder's links: its path, and how many runs had started before it.
   std::vector<std::pair<std::string, std::size_t>> walked;
   // What happened around the tools' folder, in order: "make", "walk", "names <path>",

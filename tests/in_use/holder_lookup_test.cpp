@@ -9,15 +9,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "../deletion/own_removal_stand_ins.h"
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
-#include "../deletion/own_removal_stand_ins.h"
 
 namespace valmoro {
 namespace {
@@ -162,6 +163,36 @@ TEST_F(HolderLookupTest, NamesWhatRunsFromTheFolderOrHasAFileOfItMapped) {
   for (const Case& c : cases) {
     EXPECT_EQ(find_holders(c.target.string(), c.is_dir), c.named) << c.target;
   }
+}
+
+// This process counts where it runs from the target, marked as its own; its own descriptors
+// and current folder are the lookup's and the deletion's, and never make it a holder. Other
+// runs of this test program may run from the same file: they are named, but not as this one.
+TEST_F(HolderLookupTest, NamesThisProcessAsItsOwnOnlyWhereItRunsFromTheTarget) {
+  const auto own = static_cast<std::uint32_t>(getpid());
+  const auto own_entries = [own](const std::vector<Holder>& holders) {
+    std::vector<Holder> found;
+    for (const Holder& holder : holders) {
+      EXPECT_EQ(holder.own, holder.pid == own) << holder.image << " " << holder.pid;
+      if (holder.pid == own) found.push_back(holder);
+    }
+    return found;
+  };
+  const fs::path exe = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(own_entries(find_holders(exe.string(), false)),
+            (std::vector<Holder>{{own_image(), own, true}}));
+  EXPECT_EQ(own_entries(find_holders(exe.parent_path().string(), true)),
+            (std::vector<Holder>{{own_image(), own, true}}));
+
+  const fs::path dir = root_ / "worked in";
+  fs::create_directories(dir);
+  std::ofstream(dir / "open.txt") << "x";
+  std::ifstream open(dir / "open.txt");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  const std::vector<Holder> found = find_holders(dir.string(), true);
+  fs::current_path(before);
+  EXPECT_EQ(found, std::vector<Holder>{});
 }
 
 // The workbench shows the block too: the failure text as without a holder, then the block.

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cwctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../deletion/failure_text.h"
+#include "base/own_exe_path_win.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
@@ -45,6 +47,17 @@ class HolderLookupWine : public ::testing::Test {
 };
 
 Holder named(const HoldingProcess& helper) { return {HoldingProcess::kImage, helper.pid()}; }
+
+// The system's message for a sharing violation as a failure's [valmoro] line shows it: without
+// the full stop the system ends it with.
+std::string sharing_violation() {
+  std::string said = system_message(ERROR_SHARING_VIOLATION);
+  for (const std::string stop : {".", "。"}) {
+    if (said.ends_with(stop)) return said.substr(0, said.size() - stop.size());
+  }
+  ADD_FAILURE() << "no full stop ends the system's message: " << said;
+  return said;
+}
 
 std::string upper(const std::string& text) {
   std::wstring wide = to_wide(text);
@@ -135,6 +148,45 @@ TEST_F(HolderLookupWine, NamesAHelperThatLoadedADllFromTheFolder) {
   EXPECT_EQ(find_holders(dll + "2", false), std::vector<Holder>{});
 }
 
+// This process counts where it runs from the target or has loaded a module from it, marked as
+// its own; a file it merely holds open does not make it a holder. Other runs of this same test
+// program may be running from the same folder: they are named, but not as this one.
+TEST_F(HolderLookupWine, NamesThisProcessAsItsOwnWhereItRunsFromOrLoadsFromTheTarget) {
+  const std::uint32_t own = GetCurrentProcessId();
+  const auto own_entries = [own](const std::vector<Holder>& holders) {
+    std::vector<Holder> found;
+    for (const Holder& holder : holders) {
+      EXPECT_EQ(holder.own, holder.pid == own) << holder.image << " " << holder.pid;
+      if (holder.pid == own) found.push_back(holder);
+    }
+    return found;
+  };
+  const std::string exe = from_wide(own_exe_path());
+  const std::string image = exe.substr(exe.find_last_of('\\') + 1);
+  EXPECT_EQ(own_entries(find_holders(exe, false)), (std::vector<Holder>{{image, own, true}}));
+  EXPECT_EQ(own_entries(find_holders(exe.substr(0, exe.find_last_of('\\')), true)),
+            (std::vector<Holder>{{image, own, true}}));
+
+  const std::string dir = folder_.path() + "\\own plugins";
+  std::filesystem::create_directories(to_wide(dir));
+  const std::string dll = dir + "\\插件 plugin.dll";
+  std::filesystem::copy_file(
+      to_wide(HoldingProcess::beside_this_program("valmoro_witness_dll.dll")), to_wide(dll));
+  const std::string held = folder_.path() + "\\own held.txt";
+  ASSERT_TRUE(test::write_file(held, "x"));
+  const HANDLE ours = CreateFileW(to_wide(held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(ours, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(find_holders(dir, true), std::vector<Holder>{});
+  const HMODULE loaded = LoadLibraryW(to_wide(dll).c_str());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(find_holders(dir, true), (std::vector<Holder>{{image, own, true}}));
+  EXPECT_EQ(find_holders(dll, false), (std::vector<Holder>{{image, own, true}}));
+  EXPECT_EQ(find_holders(held, false), std::vector<Holder>{});
+  FreeLibrary(loaded);
+  CloseHandle(ours);
+}
+
 // Through the real platform: every attempt, Valmoro's own removal last, fails on the sharing
 // violation, the outcome is red and the failure text, unchanged, is followed by the block that
 // names the helper.
@@ -146,10 +198,9 @@ TEST_F(HolderLookupWine, AFailedDeletionNamesTheHelper) {
   const DeleteOutcome outcome = force_delete(file, naming_platform());
 
   EXPECT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.msg,
-            failure(file, "[valmoro] " + system_message(ERROR_SHARING_VIOLATION) + ": " + file) +
-                "\n\n正在使用它的程序:\nvalmoro_win_holder.exe（进程 " +
-                std::to_string(helper.pid()) + "）");
+  EXPECT_EQ(outcome.msg, failure(file, "[valmoro] " + sharing_violation() + ": " + file) +
+                             "\n\n正在使用它的程序:\nvalmoro_win_holder.exe（进程 " +
+                             std::to_string(helper.pid()) + "）");
   EXPECT_EQ(outcome.holders, std::vector<Holder>{named(helper)});
   EXPECT_NE(GetFileAttributesW(to_wide(file).c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -171,8 +222,8 @@ TEST_F(HolderLookupWine, AFailedFolderDeletionNamesTheHelper) {
   EXPECT_TRUE(outcome.msg.rfind("删除失败！\n\n目标: " + dir + "\n\n错误详情:\n", 0) == 0)
       << outcome.msg;
   // The held file is what stayed of the tree.
-  EXPECT_TRUE(outcome.msg.ends_with("\n[valmoro] " + system_message(ERROR_SHARING_VIOLATION) +
-                                    ": " + dir + "\\sub\\held.txt" + block))
+  EXPECT_TRUE(outcome.msg.ends_with("\n[valmoro] " + sharing_violation() + ": " + dir +
+                                    "\\sub\\held.txt" + block))
       << outcome.msg;
   EXPECT_NE(GetFileAttributesW(to_wide(dir + "\\sub\\held.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }

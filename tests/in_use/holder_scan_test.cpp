@@ -20,12 +20,12 @@ TEST(HolderScanTest, OneEntryPerProcessInPidOrder) {
     sink.add({"c.exe", 30});
     sink.add({"a.exe", 10});
     sink.add({"c again.exe", 30});
-    sink.add({"b.exe", 20});
+    sink.add({"b.exe", 20, true});  // this process, marked as its own
     EXPECT_TRUE(sink.has(30));
     EXPECT_FALSE(sink.has(40));
     EXPECT_FALSE(sink.stopped());
   });
-  EXPECT_EQ(found, (std::vector<Holder>{{"a.exe", 10}, {"b.exe", 20}, {"c.exe", 30}}));
+  EXPECT_EQ(found, (std::vector<Holder>{{"a.exe", 10}, {"b.exe", 20, true}, {"c.exe", 30}}));
 }
 
 // A scan stuck in a call that does not return: the lookup still returns, with what was found

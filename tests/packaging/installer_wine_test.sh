@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installer under the confined Wine (scripts/wine-prefix.sh): a silent install puts the
 # program, its README and the licences of Tcl, Tk and tkdnd into the chosen folder, and no lib\
-# (the exe holds their scripts), and the uninstaller takes all of it away again, leaving only a
-# file of the user's own in that folder.
+# (the exe holds their scripts), with the package's file times, and the uninstaller takes all
+# of it away again, leaving only a file of the user's own in that folder.
 # Usage: installer_wine_test.sh <wine-root> <valmoro.exe>
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -36,6 +36,11 @@ for f in valmoro.exe README.txt uninstall.exe licenses/tcl-license.txt licenses/
   [ -f "$inst/$f" ] || fail "not installed: $f"
 done
 if [ -e "$inst/lib" ]; then fail "a lib folder was installed"; fi
+# The installer keeps the package's fixed file times, which a reproducible build needs.
+staged=$(echo "$work"/stage/valmoro-*-win64)
+if [ "$(stat -c %Y "$inst/valmoro.exe")" != "$(stat -c %Y "$staged/valmoro.exe")" ]; then
+  fail "valmoro.exe was installed with another time than the package's"
+fi
 [ -e "$shortcut_dir/Valmoro.lnk" ] || fail "no start menu entry"
 
 echo "the user's own" >"$inst/mine.txt"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/utf16.h"
 
@@ -277,6 +278,55 @@ TEST(PathFormTest, ExtendedPathForEveryPathBelowADriveOrShare) {
       {"/t/x", "/t/x"},
   };
   for (const auto& c : cases) EXPECT_EQ(extended_path_form(c.path, PathSyntax::kWindows), c.form) << c.path;
+}
+
+// The folders the guard rail for the system's own folders asks about, by their text.
+TEST(PathFormTest, PathAndFoldersAboveItUpToTheRoot) {
+  using Folders = std::vector<std::string>;
+  const struct {
+    const char* path;
+    PathSyntax syntax;
+    Folders folders;
+  } cases[] = {
+      {"C:\\Windows\\System32", PathSyntax::kWindows, {"C:\\Windows\\System32", "C:\\Windows"}},
+      {"c:/a//b/./../c\\", PathSyntax::kWindows, {"c:\\a\\c", "c:\\a"}},
+      {"\\\\?\\C:\\Windows", PathSyntax::kWindows, {"\\\\?\\C:\\Windows"}},
+      {"\\\\srv\\share\\a\\b", PathSyntax::kWindows, {"\\\\srv\\share\\a\\b", "\\\\srv\\share\\a"}},
+      {"/usr/lib/", PathSyntax::kPosix, {"/usr/lib", "/usr"}},
+      // Nothing below a root.
+      {"C:\\", PathSyntax::kWindows, {}},
+      {"Windows\\System32", PathSyntax::kWindows, {}},
+      {"\\\\.\\C:\\x", PathSyntax::kWindows, {}},
+      {"/", PathSyntax::kPosix, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(path_and_folders_above(c.path, c.syntax), c.folders) << c.path;
+}
+
+TEST(PathFormTest, SamePathByTextAlone) {
+  const struct {
+    const char* a;
+    const char* b;
+    PathSyntax syntax;
+    bool same;
+  } cases[] = {
+      {"C:\\Windows", "c:\\WINDOWS\\", PathSyntax::kWindows, true},
+      {"C:\\Windows", "\\\\?\\C:\\windows", PathSyntax::kWindows, true},
+      {"C:\\Windows", "C:/Windows/System32/..", PathSyntax::kWindows, true},
+      {"\\\\srv\\share\\x", "\\\\?\\UNC\\SRV\\Share\\X", PathSyntax::kWindows, true},
+      {"C:\\Windows", "D:\\Windows", PathSyntax::kWindows, false},
+      {"C:\\Windows", "C:\\Windows\\System32", PathSyntax::kWindows, false},
+      {"C:\\Windows", "C:\\Windows.old", PathSyntax::kWindows, false},
+      {"\\\\srv\\share\\x", "\\\\srv\\other\\x", PathSyntax::kWindows, false},
+      {"C:\\", "c:\\", PathSyntax::kWindows, false},  // a root is no folder below one
+      {"Windows", "Windows", PathSyntax::kWindows, false},
+      {"/usr", "/usr//./", PathSyntax::kPosix, true},
+      {"/usr", "/USR", PathSyntax::kPosix, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(same_path_text(c.a, c.b, c.syntax), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(same_path_text(c.b, c.a, c.syntax), c.same) << c.b << " " << c.a;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 #   tools        the fake tool as attrib, takeown, icacls, cmd and powershell .exe in a folder
 #                that goes first on the search path (WINEPATH). A fake that runs leaves
 #                command_lines.log beside it.
+#   tcltk:<dir>  Tcl's and Tk's start scripts and package indexes in the folders that Tcl's
+#                pkgconfig names for the install prefix <dir> (the one Tcl/Tk is built for,
+#                a fixed path that any user could make), at the root of C: and of T:. Each
+#                script, if it runs, leaves a witness in the case's folder.
 # A new case of a known kind is one more name in that list; a new kind is one more
 # plant_<kind> function below, which plants and sets the variables to start with.
 #
@@ -60,6 +64,22 @@ plant_tools() {
     cp "$fake_tool" "$work/plant/bin/$tool.exe"
   done
   settings+=("WINEPATH=$win_work\\plant\\bin")
+}
+plant_tcltk() {
+  local install_prefix=$1 drive top file n=0
+  for drive in "$root/prefix/drive_c" "$root/t"; do
+    top=$drive$install_prefix
+    # Inside the test's own prefix and T:; a run that was cut off may have left it.
+    rm -rf "$top"
+    made+=("$top")
+    for file in lib/tcl8.6/init.tcl lib/tcl8.6/tclIndex lib/tcl8.6/pkgIndex.tcl \
+      lib/tk8.6/tk.tcl lib/tk8.6/pkgIndex.tcl lib/pkgIndex.tcl bin/pkgIndex.tcl \
+      lib/tkdnd2.9.5/pkgIndex.tcl lib/tcl8/8.5/msgcat-1.6.1.tm; do
+      mkdir -p "$(dirname "$top/$file")"
+      n=$((n + 1))
+      echo "close [open {$win_work\\tcltk-$n.witness} w]" >"$top/$file"
+    done
+  done
 }
 # A case is <kind> or <kind>:<what>.
 kind=${case_name%%:*}

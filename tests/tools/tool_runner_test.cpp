@@ -1,5 +1,6 @@
 #include "tools/tool_runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,6 +131,19 @@ TEST(ToolRunnerTest, ChildReadsOurStandardInput) {
   ::dup2(saved, STDIN_FILENO);
   ::close(saved);
   EXPECT_EQ(result.out, "typed\n");
+}
+
+// A descriptor that something in Valmoro left inheritable (no O_CLOEXEC) stays Valmoro's: the
+// tool gets its three standard streams and nothing else.
+TEST(ToolRunnerTest, AToolInheritsOnlyItsStandardStreams) {
+  const int held = ::open("/dev/null", O_RDONLY);  // deliberately without O_CLOEXEC
+  ASSERT_GE(held, 3);
+  const std::string fd = std::to_string(held);
+  const ToolResult result = run_tool(
+      {"/bin/sh", ToolArgs{"-c", "[ -e /proc/$$/fd/" + fd + " ] && echo open || echo closed"}, {}},
+      anywhere());
+  ::close(held);
+  EXPECT_EQ(result.out, "closed\n");
 }
 
 TEST(ToolRunnerTest, ChildKilledBySignalIsNonZero) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,25 @@ TEST(ToolRunnerWin, TakesEachToolFromItsPlaceInTheToolFolder) {
   EXPECT_EQ(ConfinedFolder::command_lines_in(folder.bin()),
             "takeown /F " + folder.path() + "\\a /A\npowershell -NoProfile\n")
       << takeown.err << powershell.err;
+}
+
+// A handle that some other part of Valmoro made inheritable stays Valmoro's: the tool gets
+// its three standard handles and nothing else. The probe asks what that handle value names in
+// itself; inherited, it would be the file held here.
+TEST(ToolRunnerWin, AToolInheritsOnlyItsStandardHandles) {
+  ConfinedFolder folder("runner-inherit");
+  folder.add_probe();
+  const std::string held = folder.path() + "\\held by valmoro.txt";
+  ASSERT_TRUE(test::write_file(held, "x"));
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE file = CreateFileW(to_wide(held).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const std::string value = std::to_string(reinterpret_cast<std::uintptr_t>(file));
+  const ToolResult result = folder.run({kProbe, ToolArgs{"handle", value}, {}});
+  CloseHandle(file);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(unhex(result.out).find("held by valmoro"), std::string::npos) << unhex(result.out);
 }
 
 }  // namespace

@@ -254,6 +254,40 @@ TEST_F(AppCloseHoldersTest, NotAskedWhenNoHolderCanBeAsked) {
   EXPECT_TRUE(waited.empty());
 }
 
+// Valmoro itself, running from the target, is never offered to the platform to be asked, even
+// where the platform would take it: alone it brings no close question, and the restart question
+// names it as itself; beside another program, only that one is asked.
+TEST_F(AppCloseHoldersTest, ValmoroItselfIsNeverAskedToClose) {
+  const Holder itself{"valmoro.exe", 42, true};
+  const Holder editor{"notepad.exe", 8};
+  std::vector<std::vector<Holder>> offered;
+  script_asking();
+  const auto askable = close.askable;
+  close.askable = [&offered, askable](const std::vector<Holder>& holders) {
+    offered.push_back(holders);
+    return askable(holders);
+  };
+  build();
+  askable_pids = {42, 8};
+
+  next_outcome = survived({itself});
+  press_with({true, false});
+  EXPECT_EQ(titles(), (std::vector<std::string>{"确认删除", "重启时删除"}));
+  EXPECT_EQ(questions.back().message,
+            std::string("现在无法删除:\n\n") + kTyped +
+                "\n\n正在使用它的程序:\nvalmoro.exe（进程 42，Valmoro 本身）\n\n"
+                "是否在下次重启电脑时删除它？");
+  EXPECT_TRUE(offered.empty());
+
+  questions.clear();
+  next_outcome = survived({editor, itself});
+  press_with({true, false, false});
+  EXPECT_EQ(titles(), (std::vector<std::string>{"确认删除", kCloseTitle, "重启时删除"}));
+  EXPECT_EQ(offered, std::vector<std::vector<Holder>>{{editor}});
+  EXPECT_EQ(questions[1].message, std::string("现在无法删除:\n\n") + kTyped +
+                                      "\n\n正在使用它的程序:\nnotepad.exe（进程 8）\n\n" + kAsk);
+}
+
 // An App given no way to ask (every call site before it existed) never asks.
 TEST_F(AppCloseHoldersTest, AnAppWithoutAWayToAskNeverAsks) {
   build();

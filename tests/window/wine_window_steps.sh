@@ -23,6 +23,7 @@ declare -A spot=(
   [heading]="280 30"    # the title "Valmoro"
   [result]="280 320"    # the result area
   [delete]="280 223"    # the delete button
+  [folder]="500 185"    # the folder button "选文件夹"
 )
 
 spot_in() { # window spot -> x y within the window
@@ -48,15 +49,16 @@ drop() {
   sleep 0.5
 }
 
-# The path field's text, copied through the clipboard; "<empty>" when it holds nothing.
-field_of() {
-  local window=$1 x y got try
+# The text of the path field (spot entry) or of the result area (spot result), selected and
+# copied through the clipboard; "<empty>" when it holds nothing.
+text_of() {
+  local window=$1 at=$2 x y got try
   # Under load Wine may take longer than the pause below to copy; an empty answer is asked
   # again, so only a field that stays empty reads as "<empty>".
   for try in 1 2 3; do
     printf '<empty>' | xclip -selection clipboard -loops 1 2>/dev/null &
     sleep 0.2
-    read -r x y <<<"$(spot_in "$window" entry)"
+    read -r x y <<<"$(spot_in "$window" "$at")"
     xdo mousemove --window "$window" "$x" "$y" click 1
     sleep 0.2
     xdotool key ctrl+a ctrl+c
@@ -68,6 +70,8 @@ field_of() {
   done
   printf '%s\n' "$got"
 }
+
+field_of() { text_of "$1" entry; }
 
 set_field() {
   local window=$1 text=$2 x y try

@@ -1,0 +1,31 @@
+#include <windows.h>
+
+#include <string>
+
+#include "base/wide_text_win.h"
+#include "base/win32_text.h"
+#include "paths/current_folder.h"
+
+namespace valmoro {
+
+std::string current_folder() {
+  return from_wide(text_of_win32(
+      [](wchar_t* buffer, std::size_t size) {
+        return GetCurrentDirectoryW(static_cast<DWORD>(size), buffer);
+      },
+      MAX_PATH));
+}
+
+bool set_current_folder(const std::string& folder) {
+  return SetCurrentDirectoryW(to_wide(folder).c_str()) != 0;
+}
+
+std::string last_resort_folder() {
+  return from_wide(text_of_win32(
+      [](wchar_t* buffer, std::size_t size) {
+        return GetSystemDirectoryW(buffer, static_cast<UINT>(size));
+      },
+      MAX_PATH));
+}
+
+}  // namespace valmoro

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The shipped program, unpacked from its zip, through its window, in a throwaway copy of a
+# confined Wine prefix: the system's own folders, typed and confirmed, are refused in red, no
+# tool starts (Wine's trace of the processes the program starts), no question follows, and
+# the copy's drive_c keeps every entry; a file in C:\windows\temp is still deleted, green.
+#
+# A guard rail that gave way here would run rd /s /q on C:\windows or C:\users. Wine links the
+# user folders under C:\users to HOME and shows those links as folders, so before anything is
+# aimed at C: the test makes sure the copy leads nowhere else: every link under its drive_c
+# is made a plain folder, and it refuses to run if any link there still leads out of the
+# copy's prefix, or if the program's HOME lies outside the copy.
+# Usage: program_system_folders_wine_test.sh <folder> <valmoro.exe> <box-probe>
+#   <folder> holds the template prefix (made once, kept) and each run's copy (removed).
+set -euo pipefail
+source "$(dirname "$0")/../wine_program_steps.sh"
+source "$(dirname "$0")/wine_window_steps.sh"
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+wine_prefix=$repo/scripts/wine-prefix.sh
+base=$(realpath -m "$1")
+exe=$(realpath "$2")
+probe=$(realpath "$3")
+template=$base/template
+root=$base/copy-$$
+[ -n "$base" ] && [ "$root" != / ] || fail "no folder for the copy"
+
+# The template: a confined prefix of its own, whose servers are ended before it is copied.
+if [ ! -f "$template/prefix/.valmoro-confined" ]; then
+  bash "$wine_prefix" ensure "$template"
+fi
+bash "$wine_prefix" stop "$template"
+WINEPREFIX=$template/prefix wineserver -w 2>/dev/null || true
+
+# A copy left by a run that was cut off goes first (ctest runs one at a time).
+for stale in "$base"/copy-*; do
+  [ -d "$stale" ] || continue
+  bash "$wine_prefix" stop "$stale" >/dev/null 2>&1 || true
+  chmod -R u+w "$stale" 2>/dev/null || true
+  rm -rf "$stale"
+done
+mkdir -p "$root/t/bin" "$root/t/tmp" "$root/home"
+trap 'bash "$wine_prefix" stop "$root" >/dev/null 2>&1 || true; end_test' EXIT
+made+=("$root")
+cp -a "$template/prefix" "$template/locale" "$root/"
+drive_c=$root/prefix/drive_c
+# The copy's T: is its own; its user folders lead to the template's HOME: plain folders now.
+ln -sfn "$root/t" "$root/prefix/dosdevices/t:"
+while IFS= read -r -d '' link; do
+  rm -f "$link" && mkdir -p "$link"
+done < <(find "$drive_c" -type l -print0)
+
+# Refuses to go on unless every link under drive_c stays inside the copy's prefix.
+check_no_way_out() {
+  local link target
+  while IFS= read -r -d '' link; do
+    target=$(realpath -m "$link")
+    case "$target" in
+      "$root/prefix"/*) ;;
+      *) fail "refusing to run: $link leads out of the copy, to $target" ;;
+    esac
+  done < <(find "$drive_c" -type l -print0)
+}
+check_no_way_out
+
+bash "$wine_prefix" ensure "$root"
+export DISPLAY
+DISPLAY=$(cat "$root/display")
+
+work=$root/t/work
+win_work='T:\work'
+mkdir -p "$work"
+trace=$root/trace.txt
+shot=$root/shot.png
+unpack_package "$exe" "$work"
+
+WINEDEBUG=+process bash "$wine_prefix" run "$root" "$win_work\\package\\valmoro.exe" \
+  >/dev/null 2>"$trace" &
+started+=($!)
+window=$(wait_for_window '^Valmoro v2\.0$')
+sleep 2 # Tk draws the widgets after the window is mapped
+
+# With Wine running in the copy: still no way out, and the program's HOME lies inside.
+check_no_way_out
+program=$(xdo getwindowpid "$window")
+program_home=$(tr '\0' '\n' <"/proc/$program/environ" | sed -n 's/^HOME=//p')
+case "$(realpath -m "$program_home")" in
+  "$root"/*) ;;
+  *) fail "refusing to run: the program's HOME is $program_home, outside the copy" ;;
+esac
+
+# Every entry of drive_c by its kind, mode and size.
+listing() { (cd "$drive_c" && find . -mindepth 1 -printf '%p %y %m %s\n' | LC_ALL=C sort); }
+drive_c_before=$(listing)
+[ "$(wc -l <<<"$drive_c_before")" -gt 500 ] || fail "drive_c holds almost nothing to compare"
+
+# A check that fails is reported and the test goes on, so that one run shows every case.
+failures=0
+report() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Deletes the path through the window, answering the confirmation yes; sets `mark` to the
+# trace's line before it.
+delete_through_window() {
+  mark=$(($(wc -l <"$trace") + 1))
+  set_field "$window" "$1"
+  press_delete
+  answer 确认删除 yes
+  wait_box_gone
+}
+
+# Waits until the result area reads the text given (it keeps the previous outcome until the
+# next one replaces it); reports what it read otherwise.
+expect_result() { # text
+  local shown
+  for _ in $(seq 10); do
+    shown=$(text_of "$window" result | tr -d '\r')
+    [ "$shown" = "$1" ] && return 0
+    sleep 0.5
+  done
+  report "the result area reads \"$shown\", not \"$1\""
+}
+
+for target in 'C:\windows\system32' 'C:\windows' 'C:\users' 'C:\ProgramData' \
+  'c:\WINDOWS\WinSxS\'; do
+  delete_through_window "$target"
+  expect_result "不能强制删除系统文件夹:
+$target"
+  expect_outcome red
+  # The outcome is shown once the deletion has ended: any question would be up by now.
+  sleep 1
+  probe_boxes || probe_boxes || report "the box probe did not answer after $target"
+  [ -z "$boxes" ] || report "a question came after $target: $boxes"
+  tools=$(started_tools "$mark")
+  [ -z "$tools" ] || report "tools started for $target:
+$tools"
+  echo "$target: red, no tool, no question"
+done
+[ "$(listing)" = "$drive_c_before" ] || report "drive_c changed:
+$(diff <(echo "$drive_c_before") <(listing) | head -20)"
+
+# Inside the Windows folder, a file is still a target.
+echo "made by the test" >"$drive_c/windows/temp/valmoro-system-folders.txt"
+delete_through_window 'C:\windows\temp\valmoro-system-folders.txt'
+for _ in $(seq 300); do
+  [ -e "$drive_c/windows/temp/valmoro-system-folders.txt" ] || break
+  sleep 0.2
+done
+if [ -e "$drive_c/windows/temp/valmoro-system-folders.txt" ]; then
+  report "the file in C:\\windows\\temp is still there"
+else
+  expect_result "删除成功！"
+  expect_outcome green
+fi
+[ "$(listing)" = "$drive_c_before" ] || report "beside the file, drive_c changed:
+$(diff <(echo "$drive_c_before") <(listing) | head -20)"
+
+close_windows '^Valmoro v2\.0$'
+started=()
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS: every system folder red with no tool and no question, drive_c whole, the file in" \
+  "C:\\windows\\temp deleted"
