@@ -9,6 +9,7 @@
 #include "base/trim.h"
 #include "deletion/delete_commands.h"
 #include "deletion/deletion_target.h"
+#include "deletion/recorded_entry.h"
 #include "in_use/holder_text.h"
 #include "paths/path_form.h"
 #include "tools/line_count.h"
@@ -203,6 +204,11 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   if (!query_guarded(platform.exists, target)) return {false, "找不到目标:\n" + path};
   if (std::optional<std::string> refused = refusal(path, platform.syntax))
     return {false, std::move(*refused)};
+  // The user confirmed the entry that stands there now, not whatever comes to stand at its
+  // path: each step below first asks whether the path still leads to it.
+  const RecordedEntry recorded = record_entry(platform, target);
+  const auto gone = [&] { return !still_recorded_entry(platform, target, recorded); };
+  const DeleteOutcome success{true, "删除成功！"};
   // Before anything is changed: without a folder of their own the tools do not run.
   const ToolFolder folder = folder_guarded(platform);
   if (folder.path.empty())
@@ -227,34 +233,39 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   const std::size_t* counted = links_gone ? &found.entries : nullptr;
   std::vector<std::string> errors;
 
+  if (gone()) return success;
   report(platform, DeletionStep::kClearingAttributes);
   const ToolResult attrib = run_guarded(platform, folder.path, preparation.attrib);
   // Only standard error counts here; for a file the run is not examined at all.
   if (is_dir && attrib.exit_code != 0) errors.push_back("清除属性: " + trim(attrib.err));
 
   if (preparation.takeown) {
+    if (gone()) return success;
     const ToolResult takeown = run_counted(platform, folder.path, *preparation.takeown,
                                            DeletionStep::kTakingOwnership, counted);
     if (takeown.exit_code != 0) errors.push_back("takeown: " + error_text(takeown));
   }
 
+  if (gone()) return success;
   run_counted(platform, folder.path, preparation.icacls, DeletionStep::kSettingPermissions,
               counted);
 
   std::string last_error;
+  // Exit statuses lie in both directions; only the confirmed entry's absence counts, checked
+  // before each attempt and so after the one before it.
   for (const DeleteStrategy& strategy : delete_strategies(tools_target, is_dir, is_link)) {
+    if (gone()) return success;
     report(platform, DeletionStep::kDeleting);
     const ToolResult result = run_guarded(platform, folder.path, strategy.cmd);
-    // Exit statuses lie in both directions; only the path's absence counts.
-    if (!query_guarded(platform.exists, target)) return {true, "删除成功！"};
     const std::string text = error_text(result);
     last_error = "[" + strategy.name + "] " + (text.empty() ? "未知错误" : text);
   }
   // The last attempt is no tool: Valmoro removes what is left itself, and its error replaces
   // the last one as each attempt's does.
+  if (gone()) return success;
   if (platform.own_removal) report(platform, DeletionStep::kDeleting);
   if (const std::optional<OwnRemovalResult> own = own_removal_guarded(platform, target)) {
-    if (!query_guarded(platform.exists, target)) return {true, "删除成功！"};
+    if (gone()) return success;
     last_error = "[valmoro] " + (own->message.empty() ? "未知错误" : own->message) + ": " +
                  (own->stayed.empty() ? target : own->stayed);
   }

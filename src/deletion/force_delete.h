@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
 #include "deletion/own_removal.h"
+#include "paths/file_identity.h"
 #include "paths/link_walk.h"
 #include "paths/path_form.h"
 #include "tools/tool_folder.h"
@@ -27,6 +29,9 @@ struct DeletionPlatform {
   std::function<ToolFolder()> make_tool_folder;
   std::function<void(const std::string&)> remove_tool_folder;
   std::function<bool(const std::string&)> exists;
+  // Which entry the path leads to, a link as itself (file_identity.h); nothing where none
+  // does. Left empty, the target is known by its path alone: it is there while `exists` says.
+  std::function<std::optional<FileIdentity>(const std::string&)> identity{};
   std::function<bool(const std::string&)> is_dir;
   // Left empty, nothing counts as a link.
   std::function<bool(const std::string&)> is_link;
@@ -57,7 +62,8 @@ DeletionPlatform native_platform();
 std::string deletion_target(std::string_view text, const DeletionPlatform& platform);
 
 // Removes the one file or folder that `text` names (deletion_target) through the system's
-// command-line tools. Never throws for a tool's failure; success means nothing is left there.
+// command-line tools. Never throws for a tool's failure; success means the entry the path led
+// to at the start is gone (recorded_entry.h).
 DeleteOutcome force_delete(std::string_view text, const DeletionPlatform& platform);
 DeleteOutcome force_delete(std::string_view text);
 

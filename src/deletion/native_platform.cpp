@@ -1,10 +1,11 @@
 #include "deletion/force_delete.h"
+#include "deletion/own_removal.h"
 #include "in_use/holder_lookup.h"
+#include "paths/file_identity.h"
 #include "paths/file_queries.h"
 #include "paths/link_walk.h"
 #include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
-#include "deletion/own_removal.h"
 
 namespace valmoro {
 
@@ -12,6 +13,9 @@ DeletionPlatform native_platform() {
   DeletionPlatform platform;
   platform.run_tool = run_tool;
   platform.exists = path_exists;
+  platform.identity = [](const std::string& path) {
+    return file_identity(path, LinkHandling::kLinkItself);
+  };
   platform.is_dir = path_is_dir;
   platform.is_link = path_is_link;
   platform.remove_links_inside = remove_links_inside;

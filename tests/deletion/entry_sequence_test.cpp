@@ -1,0 +1,100 @@
+// force_delete removes the entry the user confirmed, not whatever comes to stand at its path:
+// on a scripted platform whose lookups fall back case-blind, as Wine's and Samba's do, and one
+// where a file is made again at the path.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "deletion/force_delete.h"
+#include "scripted_platform.h"
+
+namespace valmoro::test {
+namespace {
+
+// Every delete command removes what its path leads to, as the tools do. After the first one
+// took the target, the path leads to a twin: that is another entry, so the target is gone.
+TEST(EntrySequence, OnlyTheNamedEntryGoesBesideItsCaseTwins) {
+  const struct {
+    bool folder;
+    const char* folder_path;
+    std::vector<std::string> names;
+    const char* target;
+    std::set<std::size_t> removing;  // the delete commands: three preparations before them
+    std::vector<std::string> left;
+  } cases[] = {
+      {true, "C:\\w", {"Build", "build"}, "C:\\w\\build", {3, 4}, {"Build"}},
+      {false,
+       "C:\\s",
+       {"Readme.txt", "readme.TXT", "README.txt"},
+       "C:\\s\\README.txt",
+       {3, 4, 5},
+       {"Readme.txt", "readme.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    ScriptedPlatform script;
+    script.folder = c.folder;
+    script.case_blind = CaseBlindFolder{c.folder_path, c.names, c.target, c.removing};
+    script.own_removal = OwnRemovalResult{true};
+    script.gone_after_own_removal = true;
+    const DeleteOutcome outcome = force_delete(c.target, script.platform());
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.msg, "删除成功！");
+    EXPECT_EQ(script.entry_names(), c.left);
+    EXPECT_EQ(script.runs.size(), 4u);
+    EXPECT_TRUE(script.removed_itself.empty());
+  }
+}
+
+// A file made again at the path (a log a service opens at once) is another entry: it stays,
+// and no tool gets its path, whether it came after an attempt or between two preparations.
+TEST(EntrySequence, AFileMadeAgainAtThePathStays) {
+  const struct {
+    std::size_t gone_after;  // run index; the file's preparations are runs 0 to 2
+    std::size_t runs;
+  } cases[] = {{3, 4}, {4, 5}, {0, 1}, {1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gone_after);
+    ScriptedPlatform script;
+    script.gone_after_run = c.gone_after;
+    script.made_again_after_run = c.gone_after;
+    script.own_removal = OwnRemovalResult{true};
+    script.gone_after_own_removal = true;
+    const DeleteOutcome outcome = force_delete("C:\\logs\\service.log", script.platform());
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.msg, "删除成功！");
+    EXPECT_EQ(script.runs.size(), c.runs);
+    EXPECT_TRUE(script.present);
+    EXPECT_TRUE(script.removed_itself.empty());
+  }
+}
+
+// Made again after the last command, the file is not Valmoro's own removal's either.
+TEST(EntrySequence, AFileMadeAgainBeforeTheOwnRemovalStays) {
+  ScriptedPlatform script;
+  script.made_again_after_run = 5;
+  script.own_removal = OwnRemovalResult{true};
+  script.gone_after_own_removal = true;
+  const DeleteOutcome outcome = force_delete("C:\\logs\\service.log", script.platform());
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(script.runs.size(), 6u);
+  EXPECT_TRUE(script.removed_itself.empty());
+}
+
+// A platform that cannot tell entries apart knows the target by its path, as before.
+TEST(EntrySequence, WithoutIdentitiesThePathsAbsenceCounts) {
+  for (const bool vanishes : {true, false}) {
+    SCOPED_TRACE(vanishes);
+    ScriptedPlatform script;
+    script.identities = false;
+    if (vanishes) script.gone_after_run = 4;
+    const DeleteOutcome outcome = force_delete("C:\\d\\f.txt", script.platform());
+    EXPECT_EQ(outcome.ok, vanishes);
+    EXPECT_EQ(script.runs.size(), vanishes ? 5u : 6u);
+  }
+}
+
+}  // namespace
+}  // namespace valmoro::test
