@@ -200,14 +200,16 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   // prefix of it; nothing can exist at such a path.
   if (path.find('\0') != std::string::npos) return {false, "找不到目标:\n" + path};
   // The user keeps seeing `path`; the queries and tools get the form that names exactly it.
-  const std::string target = acted_on(path_for_system(path, platform.syntax), platform);
-  if (!query_guarded(platform.exists, target)) return {false, "找不到目标:\n" + path};
+  const std::string typed = acted_on(path_for_system(path, platform.syntax), platform);
+  if (!query_guarded(platform.exists, typed)) return {false, "找不到目标:\n" + path};
   if (std::optional<std::string> refused = refusal(path, platform.syntax))
     return {false, std::move(*refused)};
   // The user confirmed the entry that stands there now, not whatever comes to stand at its
   // path: each step below first asks whether the path still leads to it.
-  const RecordedEntry recorded = record_entry(platform, target);
-  const auto gone = [&] { return !still_recorded_entry(platform, target, recorded); };
+  const RecordedEntry recorded = record_entry(platform, typed);
+  if (recorded.ambiguous) return {false, "目标名称不唯一（仅大小写不同）:\n" + path};
+  const std::string& target = recorded.path;
+  const auto gone = [&] { return !still_recorded_entry(platform, recorded); };
   const DeleteOutcome success{true, "删除成功！"};
   // Before anything is changed: without a folder of their own the tools do not run.
   const ToolFolder folder = folder_guarded(platform);

@@ -32,6 +32,11 @@ struct DeletionPlatform {
   // Which entry the path leads to, a link as itself (file_identity.h); nothing where none
   // does. Left empty, the target is known by its path alone: it is there while `exists` says.
   std::function<std::optional<FileIdentity>(const std::string&)> identity{};
+  // The names of a folder (given with its trailing separator) that match a name ignoring
+  // case, as the folder lists them (case_blind_names.h). Left empty, the target's name is
+  // taken as typed.
+  std::function<std::vector<std::string>(const std::string& folder, const std::string& name)>
+      names_like{};
   std::function<bool(const std::string&)> is_dir;
   // Left empty, nothing counts as a link.
   std::function<bool(const std::string&)> is_link;

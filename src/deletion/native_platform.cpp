@@ -1,6 +1,7 @@
 #include "deletion/force_delete.h"
 #include "deletion/own_removal.h"
 #include "in_use/holder_lookup.h"
+#include "paths/case_blind_names.h"
 #include "paths/file_identity.h"
 #include "paths/file_queries.h"
 #include "paths/link_walk.h"
@@ -16,6 +17,7 @@ DeletionPlatform native_platform() {
   platform.identity = [](const std::string& path) {
     return file_identity(path, LinkHandling::kLinkItself);
   };
+  platform.names_like = names_like;
   platform.is_dir = path_is_dir;
   platform.is_link = path_is_link;
   platform.remove_links_inside = remove_links_inside;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "deletion/delete_commands.h"
 #include "deletion/force_delete.h"
 #include "scripted_platform.h"
 
@@ -81,6 +82,78 @@ TEST(EntrySequence, AFileMadeAgainBeforeTheOwnRemovalStays) {
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(script.runs.size(), 6u);
   EXPECT_TRUE(script.removed_itself.empty());
+}
+
+// Typed in a case no entry has, with several entries of that name in other cases: which one
+// was meant is unknown, so none is touched and no folder is made for the tools.
+TEST(EntrySequence, AnAmbiguousTypedNameTouchesNothing) {
+  const struct {
+    bool folder;
+    std::vector<std::string> names;
+    const char* typed;
+  } cases[] = {
+      {true, {"build", "Build"}, "C:\\w\\BUILD"},
+      {false, {"Readme.txt", "README.TXT", "x.txt"}, "C:\\w\\readme.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScriptedPlatform script;
+    script.folder = c.folder;
+    script.case_blind = CaseBlindFolder{"C:\\w", c.names, c.typed, {0, 1, 2, 3, 4, 5}};
+    script.own_removal = OwnRemovalResult{true};
+    script.gone_after_own_removal = true;
+    const DeleteOutcome outcome = force_delete(c.typed, script.platform());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.msg, std::string("目标名称不唯一（仅大小写不同）:\n") + c.typed);
+    EXPECT_TRUE(script.events.empty());
+    EXPECT_TRUE(script.removed_itself.empty());
+    EXPECT_EQ(script.entry_names(), c.names);
+    EXPECT_TRUE(outcome.surviving_target.empty());
+  }
+}
+
+// Every tool and the own removal get the name as the folder lists it: the one entry that
+// matches the typed one ignoring case, or the entry of exactly the typed name beside its
+// twins. The own removal finds it by that exact name, as its lookup keeps case.
+TEST(EntrySequence, TheToolsAndTheOwnRemovalGetTheListedName) {
+  const struct {
+    std::vector<std::string> names;
+    const char* typed;
+    const char* listed;
+    std::vector<std::string> left;
+  } cases[] = {
+      {{"other.txt", "README.txt"}, "C:\\s\\readme.txt", "C:\\s\\README.txt", {"other.txt"}},
+      {{"Readme.txt", "README.txt"}, "C:\\s\\README.txt", "C:\\s\\README.txt", {"Readme.txt"}},
+      {{"README.txt"}, "C:\\s\\README.txt", "C:\\s\\README.txt", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScriptedPlatform script;
+    script.case_blind = CaseBlindFolder{"C:\\s", c.names, c.listed, {}};
+    script.own_removal = OwnRemovalResult{true};
+    script.gone_after_own_removal = true;
+    const DeleteOutcome outcome = force_delete(c.typed, script.platform());
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.msg, "删除成功！");
+    const std::vector<DeleteStrategy> attempts = delete_strategies(c.listed, false);
+    ASSERT_EQ(script.runs.size(), 3 + attempts.size());
+    for (std::size_t i = 0; i < attempts.size(); ++i)
+      EXPECT_EQ(script.runs[3 + i], attempts[i].cmd);
+    ASSERT_EQ(script.removed_itself.size(), 1u);
+    EXPECT_EQ(script.removed_itself[0].first, c.listed);
+    EXPECT_EQ(script.entry_names(), c.left);
+  }
+}
+
+// What survives is named by its listed name, for the restart deletion and the holder lookup.
+TEST(EntrySequence, ASurvivingTargetIsNamedAsListed) {
+  ScriptedPlatform script;
+  script.folder = true;
+  script.case_blind = CaseBlindFolder{"C:\\w", {"Build"}, "C:\\w\\Build", {}};
+  const DeleteOutcome outcome = force_delete("C:\\w\\build", script.platform());
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.surviving_target, "C:\\w\\Build");
+  EXPECT_NE(outcome.msg.find("目标: C:\\w\\build\n"), std::string::npos);
 }
 
 // A platform that cannot tell entries apart knows the target by its path, as before.

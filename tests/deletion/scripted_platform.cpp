@@ -97,6 +97,15 @@ DeletionPlatform ScriptedPlatform::platform() {
       return identity_numbered(found->id);
     };
   }
+  if (case_blind) {
+    p.names_like = [this](const std::string& in, const std::string& name) {
+      std::vector<std::string> names;
+      if (in != case_blind->path + "\\" && in != case_blind->path + "/") return names;
+      for (const Entry& entry : entries())
+        if (same_ignoring_case(entry.name, name)) names.push_back(entry.name);
+      return names;
+    };
+  }
   p.remove_links_inside = [this](const std::string& path, TreeFindings* found) {
     walked.emplace_back(path, runs.size());
     events.push_back("walk");

@@ -32,8 +32,9 @@ struct ScriptedPlatform {
   // After this run a new file stands at the path, one of another file ID.
   std::optional<std::size_t> made_again_after_run;
   bool identities = true;  // false: the platform cannot tell which entry a path leads to
-  // Set, every query answers from this folder's entries, and `present` says nothing; the own
-  // removal removes the entry of exactly its path's name, as a lookup that keeps case does.
+  // Set, every query answers from this folder's entries, and `present` says nothing; the
+  // folder lists them, and the own removal removes the entry of exactly its path's name, as a
+  // lookup that keeps case does.
   std::optional<CaseBlindFolder> case_blind;
   bool throw_from_runner = false;
   bool walk_complete = true;              // what the walk of a folder's links answers
