@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "in_use/holder.h"
+#include "paths/file_identity.h"
 
 namespace valmoro {
 
@@ -19,6 +21,9 @@ struct DeleteOutcome {
   bool surviving_is_dir = false;
   // The processes found holding the surviving target open, one entry per process.
   std::vector<Holder> holders{};
+  // Which entry survived (recorded_entry.h): the restart offer stands only while the target
+  // still leads to it. Nothing where the platform could not tell.
+  std::optional<FileIdentity> surviving_identity{};
 };
 
 }  // namespace valmoro

@@ -272,7 +272,8 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
                  (own->stayed.empty() ? target : own->stayed);
   }
   errors.push_back(last_error);
-  DeleteOutcome outcome{false, failure_message(path, errors), target, is_dir && !is_link, {}};
+  DeleteOutcome outcome{
+      false, failure_message(path, errors), target, is_dir && !is_link, {}, recorded.identity};
   if (platform.find_holders) report(platform, DeletionStep::kFindingHolders);
   outcome.holders = holders_guarded(platform, target, outcome.surviving_is_dir);
   if (!outcome.holders.empty()) outcome.msg += "\n\n" + holder_lines(outcome.holders);

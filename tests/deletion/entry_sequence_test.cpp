@@ -145,14 +145,18 @@ TEST(EntrySequence, TheToolsAndTheOwnRemovalGetTheListedName) {
   }
 }
 
-// What survives is named by its listed name, for the restart deletion and the holder lookup.
+// What survives is named by its listed name and its identity, for the restart deletion and
+// the holder lookup.
 TEST(EntrySequence, ASurvivingTargetIsNamedAsListed) {
   ScriptedPlatform script;
   script.folder = true;
   script.case_blind = CaseBlindFolder{"C:\\w", {"Build"}, "C:\\w\\Build", {}};
-  const DeleteOutcome outcome = force_delete("C:\\w\\build", script.platform());
+  const DeletionPlatform platform = script.platform();
+  const DeleteOutcome outcome = force_delete("C:\\w\\build", platform);
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.surviving_target, "C:\\w\\Build");
+  ASSERT_TRUE(outcome.surviving_identity);
+  EXPECT_EQ(outcome.surviving_identity, platform.identity("C:\\w\\Build"));
   EXPECT_NE(outcome.msg.find("目标: C:\\w\\build\n"), std::string::npos);
 }
 
