@@ -200,13 +200,13 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   // prefix of it; nothing can exist at such a path.
   if (path.find('\0') != std::string::npos) return {false, "找不到目标:\n" + path};
   // The user keeps seeing `path`; the queries and tools get the form that names exactly it.
-  const std::string typed = acted_on(path_for_system(path, platform.syntax), platform);
-  if (!query_guarded(platform.exists, typed)) return {false, "找不到目标:\n" + path};
+  const std::string given = acted_on(path_for_system(path, platform.syntax), platform);
+  if (!query_guarded(platform.exists, given)) return {false, "找不到目标:\n" + path};
   if (std::optional<std::string> refused = refusal(path, platform.syntax))
     return {false, std::move(*refused)};
   // The user confirmed the entry that stands there now, not whatever comes to stand at its
   // path: each step below first asks whether the path still leads to it.
-  const RecordedEntry recorded = record_entry(platform, typed);
+  const RecordedEntry recorded = record_entry(platform, given);
   if (recorded.ambiguous) return {false, "目标名称不唯一（仅大小写不同）:\n" + path};
   const std::string& target = recorded.path;
   const auto gone = [&] { return !still_recorded_entry(platform, recorded); };

@@ -33,8 +33,8 @@ struct ScriptedPlatform {
   std::optional<std::size_t> made_again_after_run;
   bool identities = true;  // false: the platform cannot tell which entry a path leads to
   // Set, every query answers from this folder's entries, and `present` says nothing; the
-  // folder lists them, and the own removal removes the entry of exactly its path's name, as a
-  // lookup that keeps case does.
+  // folder lists them, and an own removal that is to take the target (gone_after_own_removal)
+  // removes the entry of exactly its path's name, as a lookup that keeps case does.
   std::optional<CaseBlindFolder> case_blind;
   bool throw_from_runner = false;
   bool walk_complete = true;              // what the walk of a folder's links answers
