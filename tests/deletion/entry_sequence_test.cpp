@@ -3,6 +3,7 @@
 // where a file is made again at the path.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,16 +161,33 @@ TEST(EntrySequence, ASurvivingTargetIsNamedAsListed) {
   EXPECT_NE(outcome.msg.find("目标: C:\\w\\build\n"), std::string::npos);
 }
 
-// A platform that cannot tell entries apart knows the target by its path, as before.
-TEST(EntrySequence, WithoutIdentitiesThePathsAbsenceCounts) {
-  for (const bool vanishes : {true, false}) {
-    SCOPED_TRACE(vanishes);
+// A platform that cannot tell entries apart knows the target by its path, as before; so does
+// one whose target will not say who it is, until an entry that will stands there instead.
+TEST(EntrySequence, WithoutAnIdentityThePathsAbsenceCounts) {
+  const struct {
+    bool identities;
+    std::optional<std::size_t> gone_after;
+    std::optional<std::size_t> made_again_after;
+    bool ok;
+    std::size_t runs;
+  } cases[] = {
+      {false, 4, std::nullopt, true, 5},
+      {false, std::nullopt, std::nullopt, false, 6},
+      {true, 4, std::nullopt, true, 5},
+      {true, std::nullopt, std::nullopt, false, 6},
+      {true, 3, 3, true, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.identities << " " << c.gone_after.value_or(99) << " "
+                                      << c.made_again_after.value_or(99));
     ScriptedPlatform script;
-    script.identities = false;
-    if (vanishes) script.gone_after_run = 4;
+    script.identities = c.identities;
+    script.identity_withheld = true;
+    script.gone_after_run = c.gone_after;
+    script.made_again_after_run = c.made_again_after;
     const DeleteOutcome outcome = force_delete("C:\\d\\f.txt", script.platform());
-    EXPECT_EQ(outcome.ok, vanishes);
-    EXPECT_EQ(script.runs.size(), vanishes ? 5u : 6u);
+    EXPECT_EQ(outcome.ok, c.ok);
+    EXPECT_EQ(script.runs.size(), c.runs);
   }
 }
 

@@ -90,8 +90,10 @@ DeletionPlatform ScriptedPlatform::platform() {
   };
   if (identities) {
     p.identity = [this](const std::string& path) -> std::optional<FileIdentity> {
-      if (!case_blind)
-        return present ? std::optional(identity_numbered(generation_)) : std::nullopt;
+      if (!case_blind) {
+        if (!present || (identity_withheld && generation_ == 0)) return std::nullopt;
+        return identity_numbered(generation_);
+      }
       const auto found = lookup(path, false);
       if (found == entries().end()) return std::nullopt;
       return identity_numbered(found->id);

@@ -31,7 +31,8 @@ struct ScriptedPlatform {
   std::optional<std::size_t> gone_after_run;  // the path vanishes after this run
   // After this run a new file stands at the path, one of another file ID.
   std::optional<std::size_t> made_again_after_run;
-  bool identities = true;  // false: the platform cannot tell which entry a path leads to
+  bool identities = true;          // false: the platform cannot tell which entry a path leads to
+  bool identity_withheld = false;  // the first file at the path will not say who it is
   // Set, every query answers from this folder's entries, and `present` says nothing; the
   // folder lists them, and an own removal that is to take the target (gone_after_own_removal)
   // removes the entry of exactly its path's name, as a lookup that keeps case does.
