@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "in_use/holder.h"
+#include "paths/file_identity.h"
 
 namespace valmoro {
 
@@ -12,13 +14,17 @@ struct DeleteOutcome {
   bool ok = false;
   std::string msg;  // UTF-8, lines joined by '\n'
   // Set only when the target existed, passed the guard rails and survived every attempt:
-  // the text the queries got (the \\?\ form where the target's own name needed it), so that
-  // the window can offer to delete it at the next restart. Empty for every other outcome.
+  // the text the queries got (the \\?\ form where the target's own name needed it, the name
+  // as its folder lists it), so that the window can offer to delete it at the next restart.
+  // Empty for every other outcome.
   std::string surviving_target{};
   // Whether that target is a folder to go through; a link is never gone through.
   bool surviving_is_dir = false;
   // The processes found holding the surviving target open, one entry per process.
   std::vector<Holder> holders{};
+  // Which entry survived (recorded_entry.h): the restart offer stands only while the target
+  // still leads to it. Nothing where the platform could not tell.
+  std::optional<FileIdentity> surviving_identity{};
 };
 
 }  // namespace valmoro

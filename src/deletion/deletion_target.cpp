@@ -28,10 +28,8 @@ bool only_trimmed_chars(std::string_view text) {
   return !text.empty();
 }
 
-}  // namespace
-
-std::string deletion_target(std::string_view text, PathSyntax syntax,
-                            const EntryQuery& names_entry) {
+// The text as given, trimmed and stripped of quotes where that names the same entry.
+std::string given_target(std::string_view text, PathSyntax syntax, const EntryQuery& names_entry) {
   const std::string trimmed = trim(text);
   const std::string_view normalised = strip_quotes(trimmed);
   if (trim(normalised).empty()) return {};
@@ -45,6 +43,13 @@ std::string deletion_target(std::string_view text, PathSyntax syntax,
   // What is left would be the folder above: that is never what the text named.
   if (only_trimmed_chars(last_component(exact, syntax))) return std::string(exact);
   return std::string(normalised);
+}
+
+}  // namespace
+
+std::string deletion_target(std::string_view text, PathSyntax syntax,
+                            const EntryQuery& names_entry) {
+  return resolved_dot_path(given_target(text, syntax, names_entry), syntax);
 }
 
 }  // namespace valmoro

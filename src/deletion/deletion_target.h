@@ -20,7 +20,9 @@ using EntryQuery = std::function<bool(const std::string& system_path)>;
 // with only its leading trimmed characters removed (quotes stripped) is the target instead
 // when an entry stands there, or when its last component is made only of trimmed characters:
 // trimming never turns a path into the folder above it. Empty when nothing but blanks and
-// quotes was given.
+// quotes was given. Its . and .. components come resolved as Win32 resolves them
+// (resolved_dot_path), so that the user confirms the entry that goes: "C:\p\build\.." is
+// "C:\p".
 // `names_entry` is asked at most once, and only where trimming took characters off the end.
 std::string deletion_target(std::string_view text, PathSyntax syntax,
                             const EntryQuery& names_entry);

@@ -11,6 +11,7 @@
 #include "deletion/deletion_target.h"
 #include "deletion/leave_target.h"
 #include "deletion/other_names_rule.h"
+#include "deletion/recorded_entry.h"
 #include "in_use/holder_text.h"
 #include "paths/path_form.h"
 #include "paths/system_folders.h"
@@ -213,19 +214,24 @@ std::string failure_message(const std::string& path, const std::vector<std::stri
 }
 
 // The last attempt is no tool: Valmoro removes what is left itself, and its error replaces the
-// last one as each attempt's does. Then, where the target stayed, who holds it.
+// last one as each attempt's does. Then, where the confirmed entry stayed, who holds it.
 DeleteOutcome last_attempt(const DeletionPlatform& platform, const std::string& path,
-                           const std::string& target, bool is_folder,
-                           std::vector<std::string> errors, std::string last_error) {
+                           const RecordedEntry& recorded, bool is_folder,
+                           const std::function<bool()>& gone, std::vector<std::string> errors,
+                           std::string last_error) {
+  const DeleteOutcome success{true, "删除成功！"};
+  const std::string& target = recorded.path;
+  if (gone()) return success;
   if (platform.own_removal) report(platform, DeletionStep::kDeleting);
   if (const std::optional<OwnRemovalResult> own = own_removal_guarded(platform, target)) {
-    if (!query_guarded(platform.exists, target)) return {true, "删除成功！"};
+    if (gone()) return success;
     const std::string message = before_colon(own->message);
     last_error = "[valmoro] " + (message.empty() ? "未知错误" : message) + ": " +
                  (own->stayed.empty() ? target : own->stayed);
   }
   if (!last_error.empty()) errors.push_back(last_error);
-  DeleteOutcome outcome{false, failure_message(path, errors), target, is_folder, {}};
+  DeleteOutcome outcome{
+      false, failure_message(path, errors), target, is_folder, {}, recorded.identity};
   if (platform.find_holders) report(platform, DeletionStep::kFindingHolders);
   outcome.holders = holders_guarded(platform, target, outcome.surviving_is_dir);
   if (!outcome.holders.empty()) outcome.msg += "\n\n" + holder_lines(outcome.holders);
@@ -262,12 +268,19 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   // prefix of it; nothing can exist at such a path.
   if (path.find('\0') != std::string::npos) return {false, "找不到目标:\n" + path};
   // The user keeps seeing `path`; the queries and tools get the form that names exactly it.
-  const std::string target = acted_on(path_for_system(path, platform.syntax), platform);
-  if (!query_guarded(platform.exists, target)) return {false, "找不到目标:\n" + path};
+  const std::string given = acted_on(path_for_system(path, platform.syntax), platform);
+  if (!query_guarded(platform.exists, given)) return {false, "找不到目标:\n" + path};
   if (std::optional<std::string> refused = refusal(path, platform.syntax))
     return {false, std::move(*refused)};
-  if (std::optional<std::string> refused = system_folder_refusal(path, target, platform))
+  if (std::optional<std::string> refused = system_folder_refusal(path, given, platform))
     return {false, std::move(*refused)};
+  // The user confirmed the entry that stands there now, not whatever comes to stand at its
+  // path: each step below first asks whether the path still leads to it.
+  const RecordedEntry recorded = record_entry(platform, given);
+  if (recorded.ambiguous) return {false, "目标名称不唯一（仅大小写不同）:\n" + path};
+  const std::string& target = recorded.path;
+  const auto gone = [&] { return !still_recorded_entry(platform, recorded); };
+  const DeleteOutcome success{true, "删除成功！"};
   leave_target(target, platform);
   // Before anything is changed: without a folder of their own the tools do not run.
   const ToolFolder folder = folder_guarded(platform);
@@ -284,9 +297,10 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   const bool links_gone = is_dir && !is_link && walk_guarded(platform, target, found);
   // A name of a file with other names has gone already; where one stayed, no tool runs at all.
   const NamesOfShared shared = settle_shared_names(platform, target, path, is_dir, is_link, found);
-  if (shared.target_gone) return {true, "删除成功！"};
+  if (shared.name_removed && gone()) return success;
   if (!shared.kept_line.empty())
-    return last_attempt(platform, path, target, is_dir && !is_link, {shared.kept_line}, "");
+    return last_attempt(platform, path, recorded, is_dir && !is_link, gone, {shared.kept_line},
+                        "");
   // A name inside that Win32 would rewrite, or a path too long for the plain form, is reached
   // only below the folder's extended form; the queries keep the path that names the target.
   const std::string tools_target =
@@ -298,30 +312,34 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   const std::size_t* counted = links_gone ? &found.entries : nullptr;
   std::vector<std::string> errors;
 
+  if (gone()) return success;
   report(platform, DeletionStep::kClearingAttributes);
   const ToolResult attrib = run_guarded(platform, folder.path, preparation.attrib);
   // Only standard error counts here; for a file the run is not examined at all.
   if (is_dir && attrib.exit_code != 0) errors.push_back("清除属性: " + trim(attrib.err));
 
   if (preparation.takeown) {
+    if (gone()) return success;
     const ToolResult takeown = run_counted(platform, folder.path, *preparation.takeown,
                                            DeletionStep::kTakingOwnership, counted);
     if (takeown.exit_code != 0) errors.push_back("takeown: " + error_text(takeown));
   }
 
+  if (gone()) return success;
   run_counted(platform, folder.path, preparation.icacls, DeletionStep::kSettingPermissions,
               counted);
 
   std::string last_error;
+  // Exit statuses lie in both directions; only the confirmed entry's absence counts, checked
+  // before each attempt and so after the one before it.
   for (const DeleteStrategy& strategy : delete_strategies(tools_target, is_dir, is_link)) {
+    if (gone()) return success;
     report(platform, DeletionStep::kDeleting);
     const ToolResult result = run_guarded(platform, folder.path, strategy.cmd);
-    // Exit statuses lie in both directions; only the path's absence counts.
-    if (!query_guarded(platform.exists, target)) return {true, "删除成功！"};
     const std::string text = error_text(result);
     last_error = "[" + strategy.name + "] " + (text.empty() ? "未知错误" : text);
   }
-  return last_attempt(platform, path, target, is_dir && !is_link, std::move(errors),
+  return last_attempt(platform, path, recorded, is_dir && !is_link, gone, std::move(errors),
                       std::move(last_error));
 }
 

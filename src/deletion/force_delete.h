@@ -30,6 +30,11 @@ struct DeletionPlatform {
   std::function<ToolFolder()> make_tool_folder;
   std::function<void(const std::string&)> remove_tool_folder;
   std::function<bool(const std::string&)> exists;
+  // The names of a folder (given with its trailing separator) that match a name ignoring
+  // case, as the folder lists them (case_blind_names.h). Left empty, the target's name is
+  // taken as typed.
+  std::function<std::vector<std::string>(const std::string& folder, const std::string& name)>
+      names_like{};
   std::function<bool(const std::string&)> is_dir;
   // Left empty, nothing counts as a link.
   std::function<bool(const std::string&)> is_link;
@@ -48,7 +53,8 @@ struct DeletionPlatform {
   // The system's own folders (system_folders.h): neither one of them nor a folder holding one
   // is a target. Left empty, no folder is the system's.
   std::function<std::vector<std::string>()> system_folders{};
-  // Which entry a path leads to (file_identity.h); left empty, none will say, and only the
+  // Which entry a path leads to (file_identity.h); nothing where none does. Left empty, none
+  // will say: the target is known by its path alone, there while `exists` says, and only the
   // texts of the system's folders are compared.
   std::function<std::optional<FileIdentity>(const std::string&, LinkHandling)> identity{};
   // How paths read here; the queries and tools of the POSIX stand-ins set their own.
@@ -75,7 +81,8 @@ DeletionPlatform native_platform();
 std::string deletion_target(std::string_view text, const DeletionPlatform& platform);
 
 // Removes the one file or folder that `text` names (deletion_target) through the system's
-// command-line tools. Never throws for a tool's failure; success means nothing is left there.
+// command-line tools. Never throws for a tool's failure; success means the entry the path led
+// to at the start is gone (recorded_entry.h).
 DeleteOutcome force_delete(std::string_view text, const DeletionPlatform& platform);
 DeleteOutcome force_delete(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "deletion/force_delete.h"
+#include "deletion/own_removal.h"
 #include "in_use/holder_lookup.h"
+#include "paths/case_blind_names.h"
 #include "paths/current_folder.h"
 #include "paths/file_identity.h"
 #include "paths/file_queries.h"
@@ -8,7 +10,6 @@
 #include "paths/system_folders.h"
 #include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
-#include "deletion/own_removal.h"
 
 namespace valmoro {
 
@@ -16,6 +17,7 @@ DeletionPlatform native_platform() {
   DeletionPlatform platform;
   platform.run_tool = run_tool;
   platform.exists = path_exists;
+  platform.names_like = names_like;
   platform.is_dir = path_is_dir;
   platform.is_link = path_is_link;
   platform.remove_links_inside = [](const std::string& folder, TreeFindings* found) {

@@ -13,14 +13,6 @@ OtherNames file_names_guarded(const DeletionPlatform& platform, const std::strin
   }
 }
 
-bool exists_guarded(const DeletionPlatform& platform, const std::string& target) {
-  try {
-    return platform.exists && platform.exists(target);
-  } catch (...) {
-    return false;
-  }
-}
-
 }  // namespace
 
 std::string kept_name_line(const std::string& path) {
@@ -36,7 +28,7 @@ NamesOfShared settle_shared_names(const DeletionPlatform& platform, const std::s
     case OtherNames::kNone:
       return {};
     case OtherNames::kNameRemoved:
-      return {!exists_guarded(platform, target), ""};
+      return {true, ""};
     case OtherNames::kNameKept:
       return {false, kept_name_line(shown)};
   }

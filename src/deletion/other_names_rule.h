@@ -10,8 +10,8 @@
 namespace valmoro {
 
 struct NamesOfShared {
-  // A file target that had other names and lost this one: nothing is left to delete.
-  bool target_gone = false;
+  // A file target that had other names and lost this one: nothing may be left to delete.
+  bool name_removed = false;
   // Where such a name stayed, the line that names it; empty otherwise.
   std::string kept_line{};
 };

@@ -129,17 +129,24 @@ Handle open_to_name(const std::wstring& path, DWORD flags) {
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
 }
 
-// The target as the handles will show it. Opening it and asking its final path resolves short
-// names, links in the folders above and case just as for theirs; the link itself is opened,
-// not followed, since a link target is removed as the link. Where it will not open, its full
-// path in the \\?\ form.
-std::wstring target_form(const std::string& target, Handle& opened) {
+// The target as the handles will show it, and whether its case is the file system's own.
+struct TargetForm {
+  std::wstring path;
+  bool as_stored = false;
+};
+
+// Opening the target and asking its final path resolves short names, links in the folders
+// above and case just as for theirs; the link itself is opened, not followed, since a link
+// target is removed as the link. Where it will not open, its full path in the \\?\ form.
+TargetForm target_form(const std::string& target, Handle& opened) {
   const std::wstring wide = to_wide(target);
   opened = open_to_name(wide, FILE_FLAG_OPEN_REPARSE_POINT);
-  std::wstring path = opened.valid() ? final_path(opened.get()) : std::wstring();
-  if (path.empty()) path = long_form(wide);
-  while (!path.empty() && path.back() == L'\\') path.pop_back();
-  return path;
+  TargetForm form;
+  if (opened.valid()) form.path = final_path(opened.get());
+  form.as_stored = !form.path.empty();
+  if (form.path.empty()) form.path = long_form(wide);
+  while (!form.path.empty() && form.path.back() == L'\\') form.path.pop_back();
+  return form;
 }
 
 // A program file or module as the handles would show it: processes give the path it was
@@ -165,8 +172,8 @@ class Scan {
   // The process sources first, then the handle table, named until the bound stops the sink.
   void operator()(HolderSink& sink) const {
     Handle own_copy;
-    const std::wstring target = target_form(target_, own_copy);
-    if (target.empty()) return;
+    const TargetForm target = target_form(target_, own_copy);
+    if (target.path.empty()) return;
     const EnabledPrivilege privilege(L"SeDebugPrivilege");
     const DWORD own = GetCurrentProcessId();
     // Cheap, so first: what each process runs from and has loaded holds no handle in the table.
@@ -192,7 +199,7 @@ class Scan {
 
   // Each process whose program file, or one of whose modules (DLLs), lies at or below the
   // target, this one included. A process that will not say is passed over.
-  void process_sources(const std::wstring& target, DWORD own, HolderSink& sink) const {
+  void process_sources(const TargetForm& target, DWORD own, HolderSink& sink) const {
     const Handle processes(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!processes.valid()) return;
     std::map<std::wstring, bool> seen;  // whether a loaded path is the target, by its text
@@ -266,7 +273,7 @@ class Scan {
 
   // Naming a handle is a few calls into the system, each a round trip to the server under
   // Wine: several threads keep it busy, each until the candidates run out or the sink stops.
-  void name_within_bound(const std::vector<Candidate>& candidates, const std::wstring& target,
+  void name_within_bound(const std::vector<Candidate>& candidates, const TargetForm& target,
                          HolderSink& sink) const {
     std::atomic<std::size_t> next{0};
     const auto name_some = [&] {
@@ -290,7 +297,7 @@ class Scan {
     for (std::thread& helper : helpers) helper.join();
   }
 
-  void name(const Candidate& handle, const std::wstring& target, HolderSink& sink) const {
+  void name(const Candidate& handle, const TargetForm& target, HolderSink& sink) const {
     const auto pid = static_cast<std::uint32_t>(handle.pid);
     if (sink.has(pid)) return;
     Handle copy;
@@ -318,13 +325,17 @@ class Scan {
     return std::nullopt;
   }
 
-  // Names compare as Windows compares them, without regard to case; ':' starts a stream's name.
-  bool names_target(const std::wstring& path, const std::wstring& target) const {
+  // Both final paths hold the case the file system stores, so only the same case names the
+  // same entry: a case twin (Wine, Samba, a case-sensitive folder) differs in case alone. A
+  // target named as typed compares as Windows compares names, without regard to case. ':'
+  // starts a stream's name.
+  bool names_target(const std::wstring& path, const TargetForm& target) const {
     const std::wstring_view may_follow = is_dir_ ? L"\\:" : L":";
+    const BOOL ignore_case = target.as_stored ? FALSE : TRUE;
     return at_or_below<wchar_t>(
-        path, target, may_follow, [](std::wstring_view a, std::wstring_view b) {
+        path, target.path, may_follow, [ignore_case](std::wstring_view a, std::wstring_view b) {
           return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
-                                      static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+                                      static_cast<int>(b.size()), ignore_case) == CSTR_EQUAL;
         });
   }
 

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "paths/file_identity.h"
 
 namespace valmoro {
 
@@ -31,8 +34,10 @@ RestartSchedule schedule_restart_deletion(const std::string& target, bool is_dir
 // What the window needs for the offer; tests pass their own. Left empty, nothing is offered.
 struct RestartDeletion {
   std::function<bool()> available{};
-  // Whether something is still at the target (a dangling link counts).
-  std::function<bool(const std::string& target)> still_there{};
+  // Whether the target still leads to the entry that survived, where that is known, else
+  // whether something is still there (a dangling link counts).
+  std::function<bool(const std::string& target, const std::optional<FileIdentity>& entry)>
+      still_there{};
   std::function<RestartSchedule(const std::string& target, bool is_dir)> schedule{};
 };
 

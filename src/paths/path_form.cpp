@@ -320,6 +320,29 @@ std::string path_for_system(std::string_view path, PathSyntax syntax) {
       .value_or(std::string(path));
 }
 
+std::string resolved_dot_path(std::string_view path, PathSyntax syntax) {
+  if (syntax != PathSyntax::kWindows) return std::string(path);
+  const WindowsPath parsed = read_windows(path);
+  if (parsed.extended || (parsed.root != Root::kDrive && parsed.root != Root::kUnc))
+    return std::string(path);
+  const std::vector<std::string_view> given = components(parsed.rest, syntax);
+  if (std::none_of(given.begin(), given.end(),
+                   [](std::string_view part) { return part == "." || part == ".."; }))
+    return std::string(path);
+  std::string resolved = parsed.root == Root::kDrive ? std::string(parsed.drive)
+                                                     : "\\\\" + std::string(parsed.server) + "\\" +
+                                                           std::string(parsed.share);
+  const std::vector<std::string_view> parts = resolved_components(parsed.rest, syntax);
+  for (const std::string_view part : parts) {
+    resolved += '\\';
+    resolved += part;
+  }
+  if (parsed.root == Root::kDrive && parts.empty()) resolved += '\\';
+  const bool ends_in_name = given.back() != "." && given.back() != "..";
+  if (!parts.empty() && ends_in_name && is_separator(path.back(), syntax)) resolved += '\\';
+  return resolved;
+}
+
 std::string extended_path_form(std::string_view path, PathSyntax syntax) {
   return extended_form_if(path, syntax, [](const std::vector<std::string_view>&) { return true; })
       .value_or(std::string(path));

@@ -41,6 +41,14 @@ bool is_reserved_device_name(std::string_view component);
 // the extended form does none of that itself. Every other path comes back unchanged.
 std::string path_for_system(std::string_view path, PathSyntax syntax);
 
+// The path as Win32 resolves its . and .. components, which is the entry it names: a plain path
+// below a drive or UNC root that holds such a component comes back as the root and the
+// resolved components, joined by '\' ("C:\a\b\.." is "C:\a", "C:/a/./b/" is "C:\a\b\"),
+// never above the root ("C:\a\..\.." is "C:\"). Every other path comes back unchanged: the
+// \\?\ form, which Win32 leaves alone, devices, paths that depend on the current folder, and
+// POSIX paths, whose .. follows links.
+std::string resolved_dot_path(std::string_view path, PathSyntax syntax);
+
 // The extended form of a path below a drive or UNC root, built as path_for_system builds it,
 // whether or not Win32 would rewrite the path itself: for a folder holding an entry that only
 // that form reaches. Every other path comes back unchanged.

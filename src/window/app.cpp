@@ -273,7 +273,7 @@ void App::offer_restart_deletion(const std::string& target, const DeleteOutcome&
   const std::string& surviving = outcome.surviving_target;
   if (surviving.empty() || !restart_.available || !restart_.still_there || !restart_.schedule)
     return;
-  if (!restart_.available() || !restart_.still_there(surviving)) return;
+  if (!restart_.available() || !restart_.still_there(surviving, outcome.surviving_identity)) return;
   // The result area shows five lines, so a list of holders below the causes is out of
   // sight; the question is where the user reads who holds the target.
   std::string question = "现在无法删除:\n\n" + target + "\n\n";

@@ -79,6 +79,11 @@ TEST(DeletionTargetTest, TrimmingNeverNamesAnotherEntry) {
       {kPosix, "/ws/ ", {"/ws"}, "/ws/ ", {"/ws/ "}},
       {kPosix, "/ws/a ", {"/ws/a "}, "/ws/a ", {"/ws/a "}},
       {kPosix, "/ws/x\\\u3000", {"/ws/x\\"}, "/ws/x\\", {"/ws/x\\\u3000"}},
+      // . and .. come resolved, so that what is confirmed names the entry that goes.
+      {kWindows, "T:\\工程\\build\\..", {}, "T:\\工程", {}},
+      {kWindows, "\"C:/a/./b\"", {}, "C:\\a\\b", {}},
+      {kWindows, "T:\\工程\\build\\.. ", {}, "T:\\工程", {"\\\\?\\T:\\工程\\build\\.. "}},
+      {kPosix, "/ws/build/..", {}, "/ws/build/..", {}},
   };
   for (const TargetCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << (c.syntax == kWindows ? "windows " : "posix ")

@@ -307,7 +307,8 @@ constexpr const char* kDevice = "不能强制删除设备命名空间中的路�
 struct GuardCase {
   const char* typed;
   PathSyntax syntax;
-  const char* refusal;  // the message's first line; nullptr: the path reaches the tools
+  const char* refusal;          // the message's first line; nullptr: the path reaches the tools
+  const char* shown = nullptr;  // where it differs from the text without its quotes
 };
 
 // Only a path that exists and would reach the tools is refused; where nothing exists the
@@ -327,7 +328,8 @@ TEST(ForceDeleteTest, RefusesPathsThatDependOnTheWorkingFolderAndWholeVolumes) {
       {"C:/", kWin, kRoot},
       {"C:\\\\", kWin, kRoot},
       {"\"C:\\\"", kWin, kRoot},
-      {"C:\\x\\..", kWin, kRoot},
+      {"C:\\x\\..", kWin, kRoot, "C:\\"},  // shown as Win32 resolves it
+      {"C:\\x\\..\\y", kWin, nullptr, "C:\\y"},
       {"\\\\server\\share", kWin, kRoot},
       {"\\\\server\\share\\", kWin, kRoot},
       {"\\\\server\\share\\\\", kWin, kRoot},
@@ -360,6 +362,7 @@ TEST(ForceDeleteTest, RefusesPathsThatDependOnTheWorkingFolderAndWholeVolumes) {
       script.present = present;
       std::string path = c.typed;
       if (path.front() == '"') path = path.substr(1, path.size() - 2);
+      if (c.shown != nullptr) path = c.shown;
       const DeleteOutcome outcome = force_delete(c.typed, script.platform());
       if (!present) {
         EXPECT_FALSE(outcome.ok);

@@ -1,8 +1,58 @@
 #include "scripted_platform.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace valmoro::test {
+
+namespace {
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+FileIdentity identity_numbered(std::size_t id) {
+  FileIdentity identity;
+  identity.volume = 1;
+  std::memcpy(identity.file.data(), &id, sizeof id);
+  return identity;
+}
+
+}  // namespace
+
+std::vector<ScriptedPlatform::Entry>& ScriptedPlatform::entries() {
+  if (!entries_made_ && case_blind) {
+    for (const std::string& name : case_blind->names) entries_.push_back({name, next_id_++});
+    entries_made_ = true;
+  }
+  return entries_;
+}
+
+std::vector<ScriptedPlatform::Entry>::iterator ScriptedPlatform::lookup(const std::string& path,
+                                                                        bool keep_case) {
+  std::vector<Entry>& all = entries();
+  const std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos || path.substr(0, cut) != case_blind->path) return all.end();
+  const std::string name = path.substr(cut + 1);
+  const auto exact =
+      std::find_if(all.begin(), all.end(), [&](const Entry& entry) { return entry.name == name; });
+  if (exact != all.end() || keep_case) return exact;
+  return std::find_if(all.begin(), all.end(),
+                      [&](const Entry& entry) { return same_ignoring_case(entry.name, name); });
+}
+
+bool ScriptedPlatform::stands(const std::string& path) {
+  return case_blind ? lookup(path, false) != entries().end() : present;
+}
+
+std::vector<std::string> ScriptedPlatform::entry_names() {
+  std::vector<std::string> names;
+  for (const Entry& entry : entries()) names.push_back(entry.name);
+  return names;
+}
 
 DeletionPlatform ScriptedPlatform::platform() {
   DeletionPlatform p;
@@ -13,6 +63,14 @@ DeletionPlatform ScriptedPlatform::platform() {
     run_folders.push_back(in);
     events.push_back("run " + command.program);
     if (gone_after_run && *gone_after_run == index) present = false;
+    if (made_again_after_run && *made_again_after_run == index) {
+      present = true;
+      ++generation_;
+    }
+    if (case_blind && case_blind->removing_runs.count(index) != 0) {
+      const auto removed = lookup(case_blind->tools_path, false);
+      if (removed != entries().end()) entries().erase(removed);
+    }
     if (throw_from_runner) throw std::runtime_error("runner broke");
     const auto it = results.find(index);
     const ToolResult result = it == results.end() ? ToolResult{} : it->second;
@@ -24,12 +82,40 @@ DeletionPlatform ScriptedPlatform::platform() {
   };
   p.exists = [this](const std::string& path) {
     queried.push_back(path);
-    return present && gone_above.count(path) == 0;
+    return stands(path) && gone_above.count(path) == 0;
   };
   p.is_dir = [this](const std::string& path) {
     queried.push_back(path);
-    return present && folder && gone_above.count(path) == 0;
+    return stands(path) && folder && gone_above.count(path) == 0;
   };
+  if (system_folders || knows_identities) {
+    p.identity = [this](const std::string& path,
+                        LinkHandling links) -> std::optional<FileIdentity> {
+      identity_asked.emplace_back(path, links);
+      // Once the target has gone, no path leads to it, scripted identities or not.
+      if (system_folders) {
+        if (!stands(path)) return std::nullopt;
+        const auto it = identities.find(path);
+        return it == identities.end() ? std::nullopt : std::optional<FileIdentity>(it->second);
+      }
+      if (!case_blind) {
+        if (!present || (identity_withheld && generation_ == 0)) return std::nullopt;
+        return identity_numbered(generation_);
+      }
+      const auto found = lookup(path, false);
+      if (found == entries().end()) return std::nullopt;
+      return identity_numbered(found->id);
+    };
+  }
+  if (case_blind) {
+    p.names_like = [this](const std::string& in, const std::string& name) {
+      std::vector<std::string> names;
+      if (in != case_blind->path + "\\" && in != case_blind->path + "/") return names;
+      for (const Entry& entry : entries())
+        if (same_ignoring_case(entry.name, name)) names.push_back(entry.name);
+      return names;
+    };
+  }
   p.remove_links_inside = [this](const std::string& path, TreeFindings* found) {
     walked.emplace_back(path, runs.size());
     events.push_back("walk");
@@ -54,6 +140,10 @@ DeletionPlatform ScriptedPlatform::platform() {
       removed_itself.emplace_back(path, runs.size());
       events.push_back("own removal");
       if (gone_after_own_removal) present = false;
+      if (case_blind && gone_after_own_removal) {
+        const auto removed = lookup(path, true);
+        if (removed != entries().end()) entries().erase(removed);
+      }
       if (throw_from_own_removal) throw std::runtime_error("own removal broke");
       return *own_removal;
     };
@@ -66,14 +156,7 @@ DeletionPlatform ScriptedPlatform::platform() {
     return !refused;
   };
   p.last_resort_folder = [this] { return last_resort_folder; };
-  if (system_folders) {
-    p.system_folders = [this] { return *system_folders; };
-    p.identity = [this](const std::string& path, LinkHandling links) {
-      identity_asked.emplace_back(path, links);
-      const auto it = identities.find(path);
-      return it == identities.end() ? std::nullopt : std::optional<FileIdentity>(it->second);
-    };
-  }
+  if (system_folders) p.system_folders = [this] { return *system_folders; };
   p.syntax = syntax;
   return p;
 }

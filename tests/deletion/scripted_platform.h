@@ -12,6 +12,16 @@
 
 namespace valmoro::test {
 
+// A folder whose lookups fall back case-blind, as Wine's and Samba's do: a name finds the
+// entry of exactly that name, else the first one that matches it ignoring ASCII case. Each
+// entry is a file of its own.
+struct CaseBlindFolder {
+  std::string path;                     // the folder, as the target's path holds it
+  std::vector<std::string> names;       // its entries, in listing order
+  std::string tools_path;               // what each removing run acts on, as the tools get it
+  std::set<std::size_t> removing_runs;  // the runs that remove what that path leads to
+};
+
 // A platform without processes: records each tool run, answers with scripted results, and
 // lets the target vanish after a chosen run.
 struct ScriptedPlatform {
@@ -19,6 +29,14 @@ struct ScriptedPlatform {
   bool folder = false;
   std::map<std::size_t, ToolResult> results;  // by run index, from 0; default: exit 0, silent
   std::optional<std::size_t> gone_after_run;  // the path vanishes after this run
+  // After this run a new file stands at the path, one of another file ID.
+  std::optional<std::size_t> made_again_after_run;
+  bool knows_identities = true;    // false: the platform cannot tell which entry a path leads to
+  bool identity_withheld = false;  // the first file at the path will not say who it is
+  // Set, every query answers from this folder's entries, and `present` says nothing; the
+  // folder lists them, and an own removal that is to take the target (gone_after_own_removal)
+  // removes the entry of exactly its path's name, as a lookup that keeps case does.
+  std::optional<CaseBlindFolder> case_blind;
   bool throw_from_runner = false;
   bool walk_complete = true;              // what the walk of a folder's links answers
   std::size_t walk_entries = 0;           // and the entries it found inside
@@ -30,7 +48,8 @@ struct ScriptedPlatform {
   bool gone_with_name = false;
   PathSyntax syntax = PathSyntax::kWindows;
   // The system's own folders; and which entry each path leads to, as the file system would
-  // answer (a path not here will not say). Left empty, the platform has neither.
+  // answer (a path not here will not say). Left empty, the platform has no system folders, and
+  // identities come from the scripted target as `knows_identities` says.
   std::optional<std::vector<std::string>> system_folders;
   std::map<std::string, FileIdentity> identities;
   // The folder the tools get; where `folder_error` is set, none is made and that is the reason.
@@ -63,6 +82,24 @@ struct ScriptedPlatform {
   std::vector<std::pair<std::string, std::size_t>> removed_itself;
 
   DeletionPlatform platform();
+  // The case-blind folder's entries left, in listing order.
+  std::vector<std::string> entry_names();
+
+ private:
+  struct Entry {
+    std::string name;
+    std::size_t id;
+  };
+  // The case-blind folder's entries with their IDs, made from its names at first use.
+  std::vector<Entry> entries_;
+  bool entries_made_ = false;
+  std::size_t next_id_ = 1;
+  std::size_t generation_ = 0;  // which file stands at the path where no folder is scripted
+
+  std::vector<Entry>& entries();
+  // Where `path` leads in the case-blind folder, found case-blind or exactly.
+  std::vector<Entry>::iterator lookup(const std::string& path, bool keep_case);
+  bool stands(const std::string& path);
 };
 
 }  // namespace valmoro::test

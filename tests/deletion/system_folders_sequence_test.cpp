@@ -70,14 +70,19 @@ ScriptedPlatform windows_system() {
   return script;
 }
 
-void expect_refused(ScriptedPlatform& script, const std::string& typed) {
+// `shown` is the path as the confirmation showed it: . and .. resolved.
+void expect_refused(ScriptedPlatform& script, const std::string& typed, const std::string& shown) {
   SCOPED_TRACE(typed);
   const DeleteOutcome outcome = force_delete(typed, script.platform());
   EXPECT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.msg, "不能强制删除系统文件夹:\n" + typed);
+  EXPECT_EQ(outcome.msg, "不能强制删除系统文件夹:\n" + shown);
   // Before the tools' folder: nothing made, walked or run, nothing left to ask about.
   EXPECT_EQ(script.events, std::vector<std::string>{});
   EXPECT_TRUE(outcome.surviving_target.empty());
+}
+
+void expect_refused(ScriptedPlatform& script, const std::string& typed) {
+  expect_refused(script, typed, typed);
 }
 
 void expect_deleted(ScriptedPlatform& script, const std::string& typed) {
@@ -140,18 +145,28 @@ TEST(SystemFoldersSequenceTest, AFolderThatHoldsOneIsRefused) {
 TEST(SystemFoldersSequenceTest, WhereAFolderWillNotSayItsTextDecides) {
   ScriptedPlatform script = windows_system();
   script.identities.erase("C:\\Windows\\WinSxS");
-  for (const char* typed :
-       {"c:\\windows\\winsxs\\", "\\\\?\\C:\\WINDOWS\\WinSxS", "C:\\Windows\\Temp\\..\\WinSxS"}) {
-    script.identities.emplace(typed, entry(40));
-    expect_refused(script, typed);
+  const struct {
+    const char* typed;
+    const char* shown;
+  } spellings[] = {
+      {"c:\\windows\\winsxs\\", "c:\\windows\\winsxs\\"},
+      {"\\\\?\\C:\\WINDOWS\\WinSxS", "\\\\?\\C:\\WINDOWS\\WinSxS"},
+      {"C:\\Windows\\Temp\\..\\WinSxS", "C:\\Windows\\WinSxS"},
+  };
+  for (const auto& spelling : spellings) {
+    script.identities.emplace(spelling.typed, entry(40));
+    expect_refused(script, spelling.typed, spelling.shown);
   }
   script.identities.emplace("C:\\Windows\\WinSxS\\Backup", entry(41));
   expect_deleted(script, "C:\\Windows\\WinSxS\\Backup");
 
   // A target that will not say (a link that leads nowhere now, a folder that refuses to open).
-  for (const char* typed : {"C:\\USERS", "c:/windows/./", "\\\\?\\C:\\Program Files (X86)"}) {
+  for (const auto& [typed, shown] :
+       {std::pair<const char*, const char*>{"C:\\USERS", "C:\\USERS"},
+        {"c:/windows/./", "c:\\windows"},
+        {"\\\\?\\C:\\Program Files (X86)", "\\\\?\\C:\\Program Files (X86)"}}) {
     ScriptedPlatform unopened = windows_system();
-    expect_refused(unopened, typed);
+    expect_refused(unopened, typed, shown);
   }
   ScriptedPlatform unopened = windows_system();
   expect_deleted(unopened, "C:\\Users\\someone");

@@ -85,6 +85,17 @@ TEST_F(HolderLookupWine, NamesTheHelperThatHoldsAFile) {
   CloseHandle(ours);
 }
 
+// A case twin is another entry, though Wine would find either name case-blind: its holder is
+// not the target's. The twins on T: come from Linux (tests/in_use/CMakeLists.txt).
+TEST_F(HolderLookupWine, AHolderOfACaseTwinIsNotTheTargets) {
+  const HoldingProcess file_twin({"open", "T:\\twins\\HELD.txt"});
+  const HoldingProcess folder_twin({"open", "T:\\twins\\DIR\\sub\\inner.txt"});
+  EXPECT_EQ(find_holders("T:\\twins\\held.txt", false), std::vector<Holder>{});
+  EXPECT_EQ(find_holders("T:\\twins\\HELD.txt", false), std::vector<Holder>{named(file_twin)});
+  EXPECT_EQ(find_holders("T:\\twins\\dir", true), std::vector<Holder>{});
+  EXPECT_EQ(find_holders("T:\\twins\\DIR", true), std::vector<Holder>{named(folder_twin)});
+}
+
 TEST_F(HolderLookupWine, NamesWhatHoldsAFileInsideAFolder) {
   const std::string dir = folder_.path() + "\\d";
   std::filesystem::create_directories(to_wide(dir + "\\sub"));

@@ -277,7 +277,36 @@ TEST(PathFormTest, ExtendedPathForEveryPathBelowADriveOrShare) {
       {"\\\\.\\C:\\x", "\\\\.\\C:\\x"},
       {"/t/x", "/t/x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(extended_path_form(c.path, PathSyntax::kWindows), c.form) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(extended_path_form(c.path, PathSyntax::kWindows), c.form) << c.path;
+}
+
+// The entry a path names, as Win32 resolves its . and .. components: what the user confirms.
+TEST(PathFormTest, DotComponentsResolvedAsWin32ResolvesThem) {
+  const struct {
+    PathSyntax syntax;
+    const char* path;
+    const char* resolved;
+  } cases[] = {
+      {PathSyntax::kWindows, "T:\\工程\\build\\..", "T:\\工程"},
+      {PathSyntax::kWindows, "T:\\工程\\build\\..\\", "T:\\工程"},
+      {PathSyntax::kWindows, "C:/a/./b/", "C:\\a\\b\\"},
+      {PathSyntax::kWindows, "C:\\a\\b\\..\\c", "C:\\a\\c"},
+      {PathSyntax::kWindows, "C:\\a\\.", "C:\\a"},
+      {PathSyntax::kWindows, "C:\\a\\..\\..\\..", "C:\\"},
+      {PathSyntax::kWindows, "C:\\..\\a", "C:\\a"},
+      {PathSyntax::kWindows, "\\\\srv\\share\\a\\..\\b", "\\\\srv\\share\\b"},
+      {PathSyntax::kWindows, "\\\\srv\\share\\a\\..", "\\\\srv\\share"},
+      // No such component, or a form Win32 leaves as it is: unchanged.
+      {PathSyntax::kWindows, "C:/a//b/", "C:/a//b/"},
+      {PathSyntax::kWindows, "C:\\a\\...\\..b", "C:\\a\\...\\..b"},
+      {PathSyntax::kWindows, "\\\\?\\C:\\a\\..", "\\\\?\\C:\\a\\.."},
+      {PathSyntax::kWindows, "\\\\.\\C:\\a\\..", "\\\\.\\C:\\a\\.."},
+      {PathSyntax::kWindows, "a\\..\\b", "a\\..\\b"},
+      {PathSyntax::kWindows, "C:a\\..", "C:a\\.."},
+      {PathSyntax::kPosix, "/w/build/..", "/w/build/.."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(resolved_dot_path(c.path, c.syntax), c.resolved) << c.path;
 }
 
 // The folders the guard rail for the system's own folders asks about, by their text.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -48,7 +49,9 @@ class AppCloseHoldersTest : public AppTest {
       waiting = false;
     };
     restart.available = [] { return true; };
-    restart.still_there = [](const std::string&) { return true; };
+    restart.still_there = [](const std::string&, const std::optional<FileIdentity>&) {
+      return true;
+    };
     restart.schedule = [this](const std::string& target, bool) {
       scheduled.push_back(target);
       return RestartSchedule{true, 1, ""};

@@ -59,8 +59,10 @@ TEST_F(AppGuardRailsWine, ADriveRootIsRefusedAndEverythingOnTheDriveStays) {
   const Snapshot before = drive_t();
   ASSERT_GT(before.size(), 4u);
   const std::string root = "不能强制删除整个磁盘或共享的根目录:\n";
-  for (const char* typed : {"T:\\", "T:/", "T:\\\\", "t:\\.", "T:\\keep_dir\\.."})
-    expect_refused(typed, root + typed);
+  for (const char* typed : {"T:\\", "T:/", "T:\\\\"}) expect_refused(typed, root + typed);
+  // Named as Win32 resolves the dots: the root they lead to.
+  expect_refused("t:\\.", root + "t:\\");
+  expect_refused("T:\\keep_dir\\..", root + "T:\\");
   expect_refused("\"T:\\\"", root + "T:\\");
   expect_refused("\\\\?\\T:\\", root + "\\\\?\\T:\\");
   EXPECT_EQ(differences(before, drive_t()), std::vector<std::string>{});

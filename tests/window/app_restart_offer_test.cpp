@@ -2,6 +2,7 @@
 // question, what yes and no do, and every case where nothing is asked. The deleter and the
 // scheduler are scripted; the platform's own scheduler has tests of its own.
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -22,14 +23,19 @@ struct Scheduled {
 
 class AppRestartOfferTest : public AppTest {
  protected:
+  // The entry that survived: the offer asks whether the target still leads to it.
+  static constexpr FileIdentity kSurvivor{7, {1, 2, 3}};
+
   // A scheduler that can, whose target is still there, and that answers `reply`.
   void build_offering(RestartSchedule reply = {true, 1, ""}) {
     restart.available = [this] {
       ++availability_asked;
       return available;
     };
-    restart.still_there = [this](const std::string& target) {
+    restart.still_there = [this](const std::string& target,
+                                 const std::optional<FileIdentity>& entry) {
       still_there_asked.push_back(target);
+      entries_asked.push_back(entry);
       return still_there;
     };
     restart.schedule = [this, reply](const std::string& target, bool is_dir) {
@@ -44,6 +50,7 @@ class AppRestartOfferTest : public AppTest {
   static DeleteOutcome survived(std::string target, bool is_dir = false,
                                 std::vector<Holder> holders = {}) {
     DeleteOutcome outcome{false, kFailure, std::move(target), is_dir, std::move(holders)};
+    outcome.surviving_identity = kSurvivor;
     return outcome;
   }
 
@@ -63,6 +70,7 @@ class AppRestartOfferTest : public AppTest {
   bool throws = false;
   int availability_asked = 0;
   std::vector<std::string> still_there_asked;
+  std::vector<std::optional<FileIdentity>> entries_asked;
   std::vector<Scheduled> scheduled;
 };
 
@@ -90,6 +98,7 @@ TEST_F(AppRestartOfferTest, TheQuestionShowsThePathAsTypedAndTheHoldersBetween) 
                                         c.between + "是否在下次重启电脑时删除它？");
   }
   EXPECT_EQ(still_there_asked, std::vector<std::string>(3, "\\\\?\\T:\\work\\locked.txt."));
+  EXPECT_EQ(entries_asked, std::vector<std::optional<FileIdentity>>(3, kSurvivor));
 }
 
 // The holder lines are the failure message's own: at most ten, then the count.
