@@ -10,6 +10,7 @@
 #include "deletion/delete_commands.h"
 #include "deletion/deletion_target.h"
 #include "deletion/leave_target.h"
+#include "deletion/other_names_rule.h"
 #include "deletion/recorded_entry.h"
 #include "in_use/holder_text.h"
 #include "paths/path_form.h"
@@ -212,6 +213,31 @@ std::string failure_message(const std::string& path, const std::vector<std::stri
   return msg;
 }
 
+// The last attempt is no tool: Valmoro removes what is left itself, and its error replaces the
+// last one as each attempt's does. Then, where the confirmed entry stayed, who holds it.
+DeleteOutcome last_attempt(const DeletionPlatform& platform, const std::string& path,
+                           const RecordedEntry& recorded, bool is_folder,
+                           const std::function<bool()>& gone, std::vector<std::string> errors,
+                           std::string last_error) {
+  const DeleteOutcome success{true, "删除成功！"};
+  const std::string& target = recorded.path;
+  if (gone()) return success;
+  if (platform.own_removal) report(platform, DeletionStep::kDeleting);
+  if (const std::optional<OwnRemovalResult> own = own_removal_guarded(platform, target)) {
+    if (gone()) return success;
+    const std::string message = before_colon(own->message);
+    last_error = "[valmoro] " + (message.empty() ? "未知错误" : message) + ": " +
+                 (own->stayed.empty() ? target : own->stayed);
+  }
+  if (!last_error.empty()) errors.push_back(last_error);
+  DeleteOutcome outcome{
+      false, failure_message(path, errors), target, is_folder, {}, recorded.identity};
+  if (platform.find_holders) report(platform, DeletionStep::kFindingHolders);
+  outcome.holders = holders_guarded(platform, target, outcome.surviving_is_dir);
+  if (!outcome.holders.empty()) outcome.msg += "\n\n" + holder_lines(outcome.holders);
+  return outcome;
+}
+
 // The text every query and tool gets. A link named with trailing separators ("link/",
 // "C:\j\") is named without them: POSIX resolves "link/" to the link's destination, and on
 // Windows del takes a folder's name for the files inside it, so only the bare name reaches
@@ -269,6 +295,12 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
   // the walk could not finish, the preparation stays on the folder itself.
   TreeFindings found;
   const bool links_gone = is_dir && !is_link && walk_guarded(platform, target, found);
+  // A name of a file with other names has gone already; where one stayed, no tool runs at all.
+  const NamesOfShared shared = settle_shared_names(platform, target, path, is_dir, is_link, found);
+  if (shared.name_removed && gone()) return success;
+  if (!shared.kept_line.empty())
+    return last_attempt(platform, path, recorded, is_dir && !is_link, gone, {shared.kept_line},
+                        "");
   // A name inside that Win32 would rewrite, or a path too long for the plain form, is reached
   // only below the folder's extended form; the queries keep the path that names the target.
   const std::string tools_target =
@@ -307,23 +339,8 @@ DeleteOutcome delete_target(const std::string& path, const DeletionPlatform& pla
     const std::string text = error_text(result);
     last_error = "[" + strategy.name + "] " + (text.empty() ? "未知错误" : text);
   }
-  // The last attempt is no tool: Valmoro removes what is left itself, and its error replaces
-  // the last one as each attempt's does.
-  if (gone()) return success;
-  if (platform.own_removal) report(platform, DeletionStep::kDeleting);
-  if (const std::optional<OwnRemovalResult> own = own_removal_guarded(platform, target)) {
-    if (gone()) return success;
-    const std::string message = before_colon(own->message);
-    last_error = "[valmoro] " + (message.empty() ? "未知错误" : message) + ": " +
-                 (own->stayed.empty() ? target : own->stayed);
-  }
-  errors.push_back(last_error);
-  DeleteOutcome outcome{
-      false, failure_message(path, errors), target, is_dir && !is_link, {}, recorded.identity};
-  if (platform.find_holders) report(platform, DeletionStep::kFindingHolders);
-  outcome.holders = holders_guarded(platform, target, outcome.surviving_is_dir);
-  if (!outcome.holders.empty()) outcome.msg += "\n\n" + holder_lines(outcome.holders);
-  return outcome;
+  return last_attempt(platform, path, recorded, is_dir && !is_link, gone, std::move(errors),
+                      std::move(last_error));
 }
 
 DeleteOutcome delete_target(const std::string& target, const StepReport& report) {

@@ -11,6 +11,7 @@
 #include "deletion/own_removal.h"
 #include "paths/file_identity.h"
 #include "paths/link_walk.h"
+#include "paths/other_names.h"
 #include "paths/path_form.h"
 #include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
@@ -43,6 +44,9 @@ struct DeletionPlatform {
   // stays on the folder itself. Where something inside needs it, the tools get the folder in
   // its extended form.
   std::function<bool(const std::string&, TreeFindings*)> remove_links_inside;
+  // Before a file target's preparation: where the file has other names, removes this one and
+  // changes nothing of the file (other_names.h). Left empty, no file counts as having others.
+  std::function<OtherNames(const std::string&)> remove_name_with_others{};
   // The last attempt, once every delete command has failed: Valmoro removes what is left
   // itself (own_removal). Left empty, nothing is removed but by the tools.
   std::function<OwnRemovalResult(const std::string&)> own_removal{};

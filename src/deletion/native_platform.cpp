@@ -6,6 +6,7 @@
 #include "paths/file_identity.h"
 #include "paths/file_queries.h"
 #include "paths/link_walk.h"
+#include "paths/other_names.h"
 #include "paths/system_folders.h"
 #include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
@@ -19,7 +20,10 @@ DeletionPlatform native_platform() {
   platform.names_like = names_like;
   platform.is_dir = path_is_dir;
   platform.is_link = path_is_link;
-  platform.remove_links_inside = remove_links_inside;
+  platform.remove_links_inside = [](const std::string& folder, TreeFindings* found) {
+    return remove_links_inside(folder, found);
+  };
+  platform.remove_name_with_others = remove_name_with_others;
   platform.make_tool_folder = make_tool_folder;
   platform.remove_tool_folder = remove_tool_folder;
   platform.own_removal = [](const std::string& path) { return own_removal(path); };

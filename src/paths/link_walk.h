@@ -4,6 +4,7 @@
 // be left for them to meet.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace valmoro {
@@ -16,16 +17,28 @@ struct TreeFindings {
   // Some entry that a tool handed the folder's plain path would miss or misread
   // (plain_form_misses): its name, or its full path's length.
   bool needs_extended_form = false;
+  // The first entry whose file has other names and whose own name could not be removed
+  // (other_names.h), as the folder's path given and the names below it; empty when none
+  // stayed. No tool may run over the tree that holds it.
+  std::string kept_name{};
 };
 
+// Told a folder's path (as given, then the names below it) once its entries are listed and
+// before any of them is looked at; tests change the tree there.
+using WalkListed = std::function<void(const std::string& folder)>;
+
 // Walks the folder at `folder` without following any link and removes each symbolic link,
-// junction or mount point inside it as a link; what it leads to is never touched. On Windows
-// the walk holds SeBackupPrivilege where the process may enable it, and opens every folder
-// with backup semantics. True when every folder of the tree was listed and every link found
-// was removed; false otherwise, and also when `folder` is no folder or is itself a link, which
-// is not walked. Where `findings` is given, it receives what the walk learnt of the entries it
-// listed, whether or not it finished.
-bool remove_links_inside(const std::string& folder, TreeFindings* findings = nullptr);
+// junction or mount point inside it as a link; what it leads to is never touched. Each file
+// with other names loses its name here, and nothing else (other_names.h). Every entry is
+// opened relative to its open parent folder, never through a link, and asked what it is
+// through that handle, which also removes it (natively: fstatat and unlinkat relative to the
+// parent). On Windows the walk holds SeBackupPrivilege where the process may enable it, and
+// opens every entry for backup. True when every folder of the tree was listed and every link
+// and name of a file with others found was removed; false otherwise, and also when `folder`
+// is no folder or is itself a link, which is not walked. Where `findings` is given, it
+// receives what the walk learnt of the entries it listed, whether or not it finished.
+bool remove_links_inside(const std::string& folder, TreeFindings* findings = nullptr,
+                         const WalkListed& listed = {});
 
 // Removes the link at `path` itself: RemoveDirectoryW for a link to a folder and DeleteFileW
 // for any other, clearing the link's own read-only attribute where that is what stops it;

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +10,9 @@
 #include "base/privilege_win.h"
 #include "base/utf16.h"
 #include "base/wide_text_win.h"
+#include "paths/folder_handles_win.h"
 #include "paths/link_walk.h"
+#include "paths/other_names_win.h"
 #include "paths/path_form.h"
 #include "paths/reparse_tag.h"
 
@@ -23,6 +25,8 @@ static_assert(kAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
 using Handle = Win32Handle;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr ACCESS_MASK kList = FILE_LIST_DIRECTORY | FILE_TRAVERSE;
+constexpr ACCESS_MASK kRemove = DELETE | FILE_WRITE_ATTRIBUTES;
 
 // The entry itself, never what a reparse point leads to; backup semantics open folders and,
 // with the privilege held, pass over entries that would deny the listing.
@@ -31,118 +35,140 @@ Handle open_entry(const std::wstring& path, DWORD access) {
                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-struct Entry {
-  std::wstring name;
-  DWORD attributes;
-};
-
-// One folder's place in the tree: its path as the walk opens it, and the length of its plain
-// path in UTF-16 units, against which the length of each entry's full path is told.
-struct Place {
-  std::string path;
-  std::size_t plain_units;
-};
-
-// The entries of the open folder that may be folders or reparse points, read to the end
-// before anything in it is removed; plain files need nothing more than to be counted, and
-// every name to be looked at once for what its folder's plain path would miss.
-bool list_entries(HANDLE folder, const Place& place, std::vector<Entry>& entries,
-                  TreeFindings& found) {
-  std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));
-  const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t));
-  for (;;) {
-    if (!GetFileInformationByHandleEx(folder, FileFullDirectoryInfo, buffer.data(), size))
-      return GetLastError() == ERROR_NO_MORE_FILES;
-    const auto* at = reinterpret_cast<const unsigned char*>(buffer.data());
-    for (;;) {
-      const auto* info = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
-      const std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
-      const DWORD wanted = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-      if (name != L"." && name != L"..") {
-        ++found.entries;
-        found.needs_extended_form = found.needs_extended_form ||
-                                    plain_form_misses(name, place.plain_units + 1 + name.size());
-        if ((info->FileAttributes & wanted) != 0) entries.push_back({name, info->FileAttributes});
-      }
-      if (info->NextEntryOffset == 0) break;
-      at += info->NextEntryOffset;
-    }
-  }
-}
-
 // What the entry is to the walk, by the attributes and reparse tag of its own handle; nothing
-// when it could not be opened or asked.
-std::optional<WalkEntry> kind_of(const Handle& entry) {
+// when it could not be asked.
+std::optional<WalkEntry> kind_of(HANDLE entry, DWORD& attributes) {
   FILE_ATTRIBUTE_TAG_INFO info{};
-  if (!entry.valid() ||
-      !GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &info, sizeof info))
+  if (!GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info))
     return std::nullopt;
+  attributes = info.FileAttributes;
   return classify_walk_entry(info.FileAttributes, info.ReparseTag);
 }
 
-// A child's full path may pass what a plain path holds, or end in a dot or a blank: the
-// extended form names it exactly. A name that does not pass through UTF-8 unchanged fails to
-// open, and the walk then answers that it did not finish.
-std::wstring child(const std::string& folder, const std::wstring& name) {
-  std::string base = folder;
-  while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
-  return to_wide(path_for_system(base + "\\" + from_wide(name), PathSyntax::kWindows));
+bool mark_for_deletion(HANDLE entry) {
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-bool remove_link(const std::wstring& path, bool to_folder) {
-  return to_folder ? RemoveDirectoryW(path.c_str()) != 0 : DeleteFileW(path.c_str()) != 0;
+// A link goes through its own handle; a read-only link, whose attributes are its own, has the
+// attribute cleared through that handle and is tried once more.
+bool remove_link_through(HANDLE link, DWORD attributes) {
+  if (mark_for_deletion(link)) return true;
+  if (GetLastError() != ERROR_ACCESS_DENIED || (attributes & FILE_ATTRIBUTE_READONLY) == 0)
+    return false;
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  return SetFileInformationByHandle(link, FileBasicInfo, &basic, sizeof basic) &&
+         mark_for_deletion(link);
 }
 
-// Walks the open folder at `place`; false once anything could not be listed or removed, but
-// the rest of the tree is still walked, so that as few links as possible are left.
-bool walk(HANDLE folder, const Place& place, TreeFindings& found) {
-  std::vector<Entry> entries;
-  if (!list_entries(folder, place, entries, found)) return false;
-  bool complete = true;
-  for (const Entry& entry : entries) {
-    const std::wstring wide = child(place.path, entry.name);
-    // The kind first, on FILE_READ_ATTRIBUTES alone: a deny entry on listing, which Windows
-    // puts on its compatibility junctions, does not stop that, so such a link still goes.
-    const std::optional<WalkEntry> kind = kind_of(open_entry(wide, FILE_READ_ATTRIBUTES));
-    if (!kind) {
-      complete = false;
-    } else if (*kind == WalkEntry::kLink) {
-      const bool to_folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      if (remove_link_itself(from_wide(wide), to_folder)) {
-        --found.entries;
-      } else {
-        complete = false;
-      }
-    } else if (*kind == WalkEntry::kFolder) {
-      // Opened again to be listed, and asked again, in case a link took its place meanwhile.
-      const Handle listed = open_entry(wide, FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY);
-      const Place inner{from_wide(wide), place.plain_units + 1 + entry.name.size()};
-      complete =
-          kind_of(listed) == WalkEntry::kFolder && walk(listed.get(), inner, found) && complete;
+// One folder's place in the tree: its path as shown (the folder as given, then the names
+// below it), and the length of its plain path in UTF-16 units, against which the length of
+// each entry's full path is told.
+struct Place {
+  std::string shown;
+  std::size_t plain_units;
+};
+
+class Walk {
+ public:
+  Walk(TreeFindings& found, const WalkListed& listed) : found_(found), listed_(listed) {}
+
+  // Walks the open folder at `place`; false once anything could not be listed or removed, but
+  // the rest of the tree is still walked, so that as few links as possible are left.
+  bool folder(HANDLE folder, const Place& place) {
+    std::vector<FolderEntry> entries;
+    if (list_folder(folder, entries) != 0) return false;
+    if (listed_) listed_(place.shown);
+    bool complete = true;
+    for (const FolderEntry& entry : entries) {
+      ++found_.entries;
+      const Place inner{place.shown + "\\" + from_wide(entry.name),
+                        place.plain_units + 1 + entry.name.size()};
+      found_.needs_extended_form =
+          found_.needs_extended_form || plain_form_misses(entry.name, inner.plain_units);
+      complete = this->entry(folder, entry, inner) && complete;
     }
+    return complete;
   }
-  return complete;
-}
+
+ private:
+  // Opens, asks and acts on one entry through one handle, opened relative to its folder.
+  bool entry(HANDLE folder, const FolderEntry& listed, const Place& place) {
+    const bool may_be_folder =
+        (listed.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
+    // The rights the act needs first; then less, so that what the entry is can still be asked:
+    // a deny entry on listing, which Windows puts on its compatibility junctions, does not stop
+    // a link from going, and a file in use without shared deletion still has its names counted.
+    const std::initializer_list<ACCESS_MASK> first_folder = {kList | kRemove, kRemove, kList, 0};
+    const std::initializer_list<ACCESS_MASK> first_file = {kRemove, 0};
+    Handle handle;
+    ACCESS_MASK granted = 0;
+    bool opened = false;
+    for (const ACCESS_MASK extra : may_be_folder ? first_folder : first_file) {
+      if (NT_SUCCESS(open_in_folder(folder, listed.name, FILE_READ_ATTRIBUTES | extra, handle))) {
+        granted = extra;
+        opened = true;
+        break;
+      }
+    }
+    DWORD attributes = 0;
+    const std::optional<WalkEntry> kind = opened ? kind_of(handle.get(), attributes) : std::nullopt;
+    if (!kind) return false;
+    switch (*kind) {
+      case WalkEntry::kLink:
+        if ((granted & DELETE) == 0 || !remove_link_through(handle.get(), attributes)) return false;
+        --found_.entries;
+        return true;
+      case WalkEntry::kFolder:
+        // Only what the listing showed as a folder is entered: one that took a file's place
+        // since is left to the tools as the folder it is.
+        return may_be_folder && (granted & FILE_LIST_DIRECTORY) != 0 &&
+               this->folder(handle.get(), place);
+      case WalkEntry::kFile:
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name_count(handle.get()) <= 1)
+          return true;
+        if ((granted & DELETE) != 0 && delete_name_keeping_file(handle.get()) == 0) {
+          --found_.entries;
+          return true;
+        }
+        if (found_.kept_name.empty()) found_.kept_name = place.shown;
+        return false;
+    }
+    return false;
+  }
+
+  TreeFindings& found_;
+  const WalkListed& listed_;
+};
 
 }  // namespace
 
-bool remove_links_inside(const std::string& folder, TreeFindings* findings) {
+bool remove_links_inside(const std::string& folder, TreeFindings* findings,
+                         const WalkListed& listed) {
   // An elevated administrator then lists folders whose entries deny it.
   const EnabledPrivilege privilege(L"SeBackupPrivilege");
   std::string_view plain = folder;
   while (!plain.empty() && (plain.back() == '\\' || plain.back() == '/')) plain.remove_suffix(1);
-  const Place root_place{path_for_system(folder, PathSyntax::kWindows), utf16_length(plain)};
-  const Handle root =
-      open_entry(to_wide(root_place.path), FILE_READ_ATTRIBUTES | FILE_LIST_DIRECTORY);
+  const Place root_place{std::string(plain), utf16_length(plain)};
+  const Handle root = open_entry(to_wide(path_for_system(folder, PathSyntax::kWindows)),
+                                 FILE_READ_ATTRIBUTES | kList);
   TreeFindings found;
-  const bool complete = kind_of(root) == WalkEntry::kFolder && walk(root.get(), root_place, found);
+  DWORD attributes = 0;
+  Walk walk(found, listed);
+  const bool complete = root.valid() && kind_of(root.get(), attributes) == WalkEntry::kFolder &&
+                        walk.folder(root.get(), root_place);
   if (findings != nullptr) *findings = found;
   return complete;
 }
 
 bool remove_link_itself(const std::string& path, bool to_folder) {
   const std::wstring wide = to_wide(path);
-  if (remove_link(wide, to_folder)) return true;
+  const auto remove = [&] {
+    return to_folder ? RemoveDirectoryW(wide.c_str()) != 0 : DeleteFileW(wide.c_str()) != 0;
+  };
+  if (remove()) return true;
   if (GetLastError() != ERROR_ACCESS_DENIED) return false;
   // A read-only link refuses removal. Its own attribute is cleared through a handle to the
   // link itself: SetFileAttributesW might reach the destination.
@@ -157,7 +183,7 @@ bool remove_link_itself(const std::string& path, bool to_folder) {
     if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     if (!SetFileInformationByHandle(link.get(), FileBasicInfo, &basic, sizeof basic)) return false;
   }
-  return remove_link(wide, to_folder);
+  return remove();
 }
 
 }  // namespace valmoro

@@ -120,29 +120,26 @@ TEST(OwnRemovalWin, AHeldFileStaysAndIsNamedWithTheSystemsMessage) {
 }
 
 // A read-only file with a second name outside the tree: the names share one set of attributes,
-// so the inside name is never made writable, and the outside one stays read-only. Where the
-// system deletes a name with the attribute ignored (Windows 10 1809 and later) the inside name
-// goes; Wine 8 does not, and there it stays, named with the system's refusal.
+// so the outside one must stay read-only while the inside one goes. Wine 8 lacks
+// FileDispositionInfoEx, so this runs the way without it: read-only off and back on through the
+// one handle, around the mark for deletion.
 TEST(OwnRemovalWin, AReadOnlyFileWithANameOutsideKeepsItsAttributes) {
   ConfinedFolder folder("own-removal-linked");
   const std::string tree = folder.path() + "\\tree";
   const std::string inside = tree + "\\inside.txt";
   const std::string outside = folder.path() + "\\outside.txt";
   make_folder(tree);
-  make_file(outside, FILE_ATTRIBUTE_READONLY);
+  make_file(outside, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
   ASSERT_TRUE(CreateHardLinkW(to_wide(inside).c_str(), to_wide(outside).c_str(), nullptr));
+  const DWORD attributes = GetFileAttributesW(to_wide(outside).c_str());
+  ASSERT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u);
 
   const OwnRemovalResult result = own_removal(tree);
 
-  EXPECT_NE(GetFileAttributesW(to_wide(outside).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_TRUE(result.gone) << result.message << ": " << result.stayed;
+  EXPECT_FALSE(present(tree));
+  EXPECT_EQ(GetFileAttributesW(to_wide(outside).c_str()), attributes);
   EXPECT_EQ(test::read_file(outside), outside);
-  if (result.gone) {
-    EXPECT_FALSE(present(tree));
-  } else {
-    EXPECT_EQ(result.message, system_message(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(result.stayed, inside);
-    EXPECT_TRUE(present(inside));
-  }
 }
 
 }  // namespace

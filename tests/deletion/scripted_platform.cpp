@@ -119,9 +119,16 @@ DeletionPlatform ScriptedPlatform::platform() {
   p.remove_links_inside = [this](const std::string& path, TreeFindings* found) {
     walked.emplace_back(path, runs.size());
     events.push_back("walk");
-    if (found != nullptr) *found = {walk_entries, walk_needs_extended_form};
+    if (found != nullptr) *found = {walk_entries, walk_needs_extended_form, walk_kept_name};
     return walk_complete;
   };
+  if (file_names) {
+    p.remove_name_with_others = [this](const std::string& path) {
+      events.push_back("names " + path);
+      if (gone_with_name) present = false;
+      return *file_names;
+    };
+  }
   p.make_tool_folder = [this]() -> ToolFolder {
     events.push_back("make");
     if (folder_error) return {"", *folder_error};
@@ -131,6 +138,7 @@ DeletionPlatform ScriptedPlatform::platform() {
   if (own_removal) {
     p.own_removal = [this](const std::string& path) {
       removed_itself.emplace_back(path, runs.size());
+      events.push_back("own removal");
       if (gone_after_own_removal) present = false;
       if (case_blind && gone_after_own_removal) {
         const auto removed = lookup(path, true);

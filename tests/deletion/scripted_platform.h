@@ -41,6 +41,11 @@ struct ScriptedPlatform {
   bool walk_complete = true;              // what the walk of a folder's links answers
   std::size_t walk_entries = 0;           // and the entries it found inside
   bool walk_needs_extended_form = false;  // and whether something inside needs that form
+  std::string walk_kept_name;             // and a name of a file with others that stayed
+  // What the removal of a file target's name answers where its file has others; left unset,
+  // the platform has none. With `gone_with_name`, the path vanishes when it answers.
+  std::optional<OtherNames> file_names;
+  bool gone_with_name = false;
   PathSyntax syntax = PathSyntax::kWindows;
   // The system's own folders; and which entry each path leads to, as the file system would
   // answer (a path not here will not say). Left empty, the platform has no system folders, and
@@ -70,8 +75,8 @@ struct ScriptedPlatform {
   std::vector<std::pair<std::string, LinkHandling>> identity_asked;
   // Each walk of a folder's links: its path, and how many runs had started before it.
   std::vector<std::pair<std::string, std::size_t>> walked;
-  // What happened around the tools' folder, in order: "make", "walk", "run <program>",
-  // "remove <folder>".
+  // What happened around the tools' folder, in order: "make", "walk", "names <path>",
+  // "run <program>", "own removal", "remove <folder>".
   std::vector<std::string> events;
   // The same for each own removal.
   std::vector<std::pair<std::string, std::size_t>> removed_itself;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/utf16.h"
+#include "paths/other_names.h"
 
 #include "fake_tools.h"
 #include "sandbox_snapshot.h"
@@ -193,6 +194,127 @@ TEST(LinkWalk, RemoveLinkItselfRemovesOnlyALink) {
   EXPECT_TRUE(fs::exists(fakes.work() / "folder" / "inner.txt"));
   EXPECT_EQ(differences(outside_before, take_snapshot(fakes.root(), fakes.work())),
             std::vector<std::string>{});
+}
+
+// What a file's other names keep: its permission bits, its content and its count of names.
+struct Kept {
+  fs::perms mode;
+  std::uintmax_t names;
+  bool operator==(const Kept&) const = default;
+};
+Kept kept(const fs::path& file) {
+  return {fs::status(file).permissions(), fs::hard_link_count(file)};
+}
+
+// A store outside the tree, with a read-only and a writable file, and names of both inside:
+// the names inside go, and the store's files keep their mode, content and count less one.
+TEST(LinkWalk, NamesOfFilesWithOtherNamesGoAndTheFilesStayAsTheyWere) {
+  FakeTools fakes;
+  const fs::path store = fakes.root() / "store";
+  const fs::path tree = fakes.work() / "node_modules";
+  make_file(store / "ro.js");
+  make_file(store / "rw.js");
+  fs::permissions(store / "ro.js", fs::perms(0444));
+  make_file(tree / "own.js");
+  fs::create_directories(tree / ".pnpm" / "pkg");
+  fs::create_hard_link(store / "ro.js", tree / ".pnpm" / "pkg" / "ro.js");
+  fs::create_hard_link(store / "rw.js", tree / "rw.js");
+  fs::create_hard_link(store / "rw.js", tree / ".pnpm" / "rw again.js");
+  const Kept ro{fs::perms(0444), 1}, rw{fs::status(store / "rw.js").permissions(), 1};
+  const Snapshot store_before = take_snapshot(store);
+
+  TreeFindings found;
+  EXPECT_TRUE(remove_links_inside(tree.string(), &found));
+
+  EXPECT_EQ(found.entries, 3u);  // own.js, .pnpm and .pnpm/pkg
+  EXPECT_EQ(found.kept_name, "");
+  EXPECT_TRUE(fs::exists(tree / "own.js"));
+  EXPECT_FALSE(fs::exists(tree / ".pnpm" / "pkg" / "ro.js"));
+  EXPECT_FALSE(fs::exists(tree / "rw.js"));
+  EXPECT_FALSE(fs::exists(tree / ".pnpm" / "rw again.js"));
+  EXPECT_EQ(kept(store / "ro.js"), ro);
+  EXPECT_EQ(kept(store / "rw.js"), rw);
+  EXPECT_EQ(differences(store_before, take_snapshot(store)), std::vector<std::string>{});
+}
+
+// A name that cannot be removed (its folder refuses, where root's override does not reach) is
+// named, the walk has not finished, and the file is as it was.
+TEST(LinkWalk, ANameThatCannotGoIsNamedAndTheFileUnchanged) {
+  FakeTools fakes;
+  const fs::path outside = fakes.root() / "original.txt";
+  const fs::path tree = fakes.work() / "clone";
+  make_file(outside);
+  fs::permissions(outside, fs::perms(0444));
+  fs::create_directories(tree / "objects" / "ab");
+  fs::create_hard_link(outside, tree / "objects" / "ab" / "cdef");
+  ::chmod((tree / "objects" / "ab").c_str(), 0555);
+
+  TreeFindings found;
+  bool complete = true;
+  test::run_without_dac_override([&] { complete = remove_links_inside(tree.string(), &found); });
+
+  EXPECT_FALSE(complete);
+  EXPECT_EQ(found.kept_name, (tree / "objects" / "ab" / "cdef").string());
+  EXPECT_TRUE(fs::exists(tree / "objects" / "ab" / "cdef"));
+  EXPECT_EQ(kept(outside), (Kept{fs::perms(0444), 2}));
+  ::chmod((tree / "objects" / "ab").c_str(), 0755);
+}
+
+// A link that takes a listed folder's place after the listing is not followed: the walk's hook
+// swaps it in, and what it leads to keeps its names and its own link.
+TEST(LinkWalk, ALinkInAFoldersPlaceAfterTheListingIsNotFollowed) {
+  FakeTools fakes;
+  const Outside outside(fakes.root());
+  fs::create_hard_link(outside.file, outside.folder / "second name.txt");
+  const fs::path tree = fakes.work() / "tree";
+  make_folder_with_file(tree / "sub");
+  const Snapshot outside_before = take_snapshot(fakes.root(), fakes.work());
+  bool swapped = false;
+
+  remove_links_inside(tree.string(), nullptr, [&](const std::string& folder) {
+    if (folder != tree.string() || swapped) return;
+    fs::remove_all(tree / "sub");
+    fs::create_directory_symlink(outside.folder, tree / "sub");
+    swapped = true;
+  });
+
+  EXPECT_TRUE(swapped);
+  EXPECT_EQ(differences(outside_before, take_snapshot(fakes.root(), fakes.work())),
+            std::vector<std::string>{});
+  EXPECT_EQ(fs::hard_link_count(outside.file), 2u);
+}
+
+// A file target's name goes where the file has others, and only there; a link or a folder is
+// never asked through.
+TEST(OtherNames, AFileTargetLosesItsNameOnlyWhereTheFileHasOthers) {
+  FakeTools fakes;
+  const fs::path original = fakes.root() / "文档" / "合同.pdf";
+  const fs::path second = fakes.work() / "备份" / "合同.pdf";
+  make_file(original);
+  fs::create_directories(second.parent_path());
+  fs::create_hard_link(original, second);
+  fs::permissions(original, fs::perms(0444));
+  const fs::path link = fakes.work() / "link";
+  fs::create_symlink(original, link);
+  make_file(fakes.work() / "alone.txt");
+
+  EXPECT_EQ(remove_name_with_others(link.string()), OtherNames::kNone);
+  EXPECT_EQ(remove_name_with_others((fakes.work() / "alone.txt").string()), OtherNames::kNone);
+  EXPECT_EQ(remove_name_with_others(second.parent_path().string()), OtherNames::kNone);
+  EXPECT_EQ(remove_name_with_others((fakes.work() / "missing").string()), OtherNames::kNone);
+  EXPECT_EQ(kept(original), (Kept{fs::perms(0444), 2}));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+
+  ::chmod(second.parent_path().c_str(), 0555);
+  OtherNames refused = OtherNames::kNone;
+  test::run_without_dac_override([&] { refused = remove_name_with_others(second.string()); });
+  EXPECT_EQ(refused, OtherNames::kNameKept);
+  ::chmod(second.parent_path().c_str(), 0755);
+
+  EXPECT_EQ(remove_name_with_others(second.string()), OtherNames::kNameRemoved);
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_EQ(kept(original), (Kept{fs::perms(0444), 1}));
+  EXPECT_TRUE(fs::exists(fakes.work() / "alone.txt"));
 }
 
 }  // namespace

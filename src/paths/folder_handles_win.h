@@ -1,0 +1,34 @@
+#pragma once
+// Windows only: what every walk of a tree through handles shares. Entries are listed from an
+// open folder and opened relative to it, so no path is longer than one name, Win32 rewrites
+// none, and nothing is looked up again from the top of the tree.
+
+#include <windows.h>
+#include <winternl.h>
+
+#include <string>
+#include <vector>
+
+#include "base/owned_handle_win.h"
+
+namespace valmoro {
+
+struct FolderEntry {
+  std::wstring name;
+  DWORD attributes;
+};
+
+// Every entry of the open folder but "." and "..", from the start and read to the end before
+// anything in it is removed; the system's error when it cannot be listed, 0 otherwise.
+DWORD list_folder(HANDLE folder, std::vector<FolderEntry>& entries);
+
+// Opens `name` relative to the open `folder` as itself: FILE_OPEN_REPARSE_POINT, so a reparse
+// point is not followed, and FILE_OPEN_FOR_BACKUP_INTENT, so that with the privileges held an
+// ACL that denies access does not stop it. The status of NtCreateFile.
+NTSTATUS open_in_folder(HANDLE folder, const std::wstring& name, ACCESS_MASK access,
+                        Win32Handle& entry);
+
+// The Win32 error for a status of open_in_folder.
+DWORD error_of(NTSTATUS status);
+
+}  // namespace valmoro

@@ -1,0 +1,109 @@
+#include <windows.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "base/owned_handle_win.h"
+#include "base/wide_text_win.h"
+#include "paths/folder_handles_win.h"
+#include "paths/other_names.h"
+#include "paths/other_names_win.h"
+#include "paths/path_form.h"
+#include "paths/reparse_tag.h"
+
+namespace valmoro {
+namespace {
+
+// FileDispositionInfoEx, which MinGW's header hides behind a version no _WIN32_WINNT reaches.
+constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+
+bool mark_for_deletion(HANDLE entry, bool mark) {
+  FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(mark ? TRUE : FALSE)};
+  return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Zero times leave the file's times as they are.
+bool set_attributes(HANDLE entry, DWORD attributes) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+  return SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof basic);
+}
+
+// Without FileDispositionInfoEx (Wine 8, Windows before 1809): read-only is off only while the
+// name is marked, and back on before the handle closes, so the other names never see it off.
+DWORD delete_clearing_read_only(HANDLE entry) {
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(entry, FileBasicInfo, &basic, sizeof basic))
+    return GetLastError();
+  const DWORD attributes = basic.FileAttributes;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0)
+    return mark_for_deletion(entry, true) ? 0 : GetLastError();
+  if (!set_attributes(entry, attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)))
+    return GetLastError();
+  DWORD error = mark_for_deletion(entry, true) ? 0 : GetLastError();
+  if (!set_attributes(entry, attributes)) {
+    // The other names would keep the attribute cleared: this name stays, and it is tried again.
+    if (error == 0) error = GetLastError();
+    mark_for_deletion(entry, false);
+    set_attributes(entry, attributes);
+  }
+  return error;
+}
+
+// The parent folder of `path`, open for its entries to be opened relative to it, and the name
+// of `path` in it; the folders on the way are the user's path, followed as typed.
+Win32Handle open_parent(const std::string& path, std::wstring& name) {
+  std::string full = extended_path_form(path, PathSyntax::kWindows);
+  while (full.size() > 1 && (full.back() == '\\' || full.back() == '/')) full.pop_back();
+  const std::size_t cut = full.find_last_of('\\');
+  if (cut == std::string::npos) return Win32Handle();
+  name = to_wide(full.substr(cut + 1));
+  if (name.empty() || name == L"." || name == L"..") return Win32Handle();
+  std::string parent = full.substr(0, cut);
+  if (classify_path(parent, PathSyntax::kWindows) == PathPlace::kVolumeRoot) parent += '\\';
+  return Win32Handle(CreateFileW(to_wide(parent).c_str(),
+                                 FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+}  // namespace
+
+DWORD name_count(HANDLE entry) {
+  FILE_STANDARD_INFO standard{};
+  if (!GetFileInformationByHandleEx(entry, FileStandardInfo, &standard, sizeof standard)) return 0;
+  return standard.NumberOfLinks;
+}
+
+DWORD delete_name_keeping_file(HANDLE entry) {
+  for (const DWORD flags :
+       {DWORD{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS |
+              FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE},
+        DWORD{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE}}) {
+    FILE_DISPOSITION_INFO_EX disposition{flags};
+    if (SetFileInformationByHandle(entry, kDispositionInfoEx, &disposition, sizeof disposition))
+      return 0;
+  }
+  return delete_clearing_read_only(entry);
+}
+
+OtherNames remove_name_with_others(const std::string& path) {
+  std::wstring name;
+  const Win32Handle parent = open_parent(path, name);
+  if (!parent.valid()) return OtherNames::kNone;
+  Win32Handle entry;
+  const bool deletable = NT_SUCCESS(open_in_folder(
+      parent.get(), name, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, entry));
+  // In use without shared deletion, or denied: the count is still read, to keep every tool off.
+  if (!deletable && !NT_SUCCESS(open_in_folder(parent.get(), name, FILE_READ_ATTRIBUTES, entry)))
+    return OtherNames::kNone;
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  if (!GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &info, sizeof info) ||
+      classify_walk_entry(info.FileAttributes, info.ReparseTag) != WalkEntry::kFile ||
+      (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name_count(entry.get()) <= 1)
+    return OtherNames::kNone;
+  return deletable && delete_name_keeping_file(entry.get()) == 0 ? OtherNames::kNameRemoved
+                                                                 : OtherNames::kNameKept;
+}
+
+}  // namespace valmoro
