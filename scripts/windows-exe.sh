@@ -54,13 +54,17 @@ pack_windows_zip() {
 }
 
 # The time that the packages give their files: SOURCE_DATE_EPOCH when set, or the commit's,
-# or else 1980-01-01, the first time a zip entry can hold.
+# or else 1980-01-01, the first time a zip entry can hold. Rounded down to an even second: a
+# zip entry holds only those, and under Wine the installed files did not keep an odd one, so
+# every copy of a file carries a time that both packages keep.
 package_epoch() {
+  local epoch
   if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
-    echo "$SOURCE_DATE_EPOCH"
+    epoch=$SOURCE_DATE_EPOCH
   else
-    git log -1 --format=%ct 2>/dev/null || echo 315532800
+    epoch=$(git log -1 --format=%ct 2>/dev/null || echo 315532800)
   fi
+  echo $((epoch - epoch % 2))
 }
 
 # Gives every file and folder under <folder> the package time and fixed modes, which the zip
