@@ -22,6 +22,42 @@ fail() {
   exit 1
 }
 
+# The arguments every test of the shipped program starts with: sets `repo`, `wine_prefix`,
+# `root` (the confined Wine's folder), `exe` and, where a third is given, `probe`.
+program_test_args() { # wine-root exe [box-probe]
+  repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  wine_prefix=$repo/scripts/wine-prefix.sh
+  root=$(realpath -m "$1")
+  exe=$(realpath "$2")
+  if [ $# -ge 3 ]; then probe=$(realpath "$3"); fi
+}
+
+# The prefix running with its display, an empty folder of the test's own on T: (`work`, and
+# `win_work` as Windows names it) with the package unpacked into it, and where a picture of
+# the screen goes (`shot`); the folder and the picture go when the test ends.
+start_program_test() { # name
+  bash "$wine_prefix" ensure "$root"
+  export DISPLAY
+  DISPLAY=$(cat "$root/display")
+  name=$1-$$
+  work=$root/t/work/$name
+  win_work="T:\\work\\$name"
+  rm -rf "$work"
+  mkdir -p "$work"
+  shot=$root/shot-$$.png
+  made+=("$work" "$shot")
+  unpack_package "$exe" "$work"
+}
+
+# From here on a failed check is counted and the test goes on, to look at `failures` at its end.
+count_failures() {
+  failures=0
+  fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+  }
+}
+
 # The package as a user gets it: the zip made from `exe`, unpacked into <folder>/package.
 unpack_package() { # exe folder
   local repo

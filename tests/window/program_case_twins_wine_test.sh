@@ -14,23 +14,8 @@
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
 source "$(dirname "$0")/wine_window_steps.sh"
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-wine_prefix=$repo/scripts/wine-prefix.sh
-root=$(realpath -m "$1")
-exe=$(realpath "$2")
-probe=$(realpath "$3")
-bash "$wine_prefix" ensure "$root"
-export DISPLAY
-DISPLAY=$(cat "$root/display")
-
-name=case-twins-$$
-work=$root/t/work/$name
-win_work="T:\\work\\$name"
-rm -rf "$work"
-mkdir -p "$work"
-shot=$root/shot-$$.png
-made+=("$work" "$shot")
-unpack_package "$exe" "$work"
+program_test_args "$1" "$2" "$3"
+start_program_test case-twins
 
 mkdir -p "$work/proj/build" "$work/proj/Build" "$work/proj/src" "$work/src"
 echo object >"$work/proj/build/obj.o"
@@ -42,11 +27,7 @@ echo mixed >"$work/src/Readme.txt"
 echo lower >"$work/src/readme.TXT"
 
 # Every check is reported, and the test fails at its end if any did.
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+count_failures
 
 # The file holds exactly `content`.
 expect_content() { # file content

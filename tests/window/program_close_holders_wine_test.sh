@@ -20,29 +20,14 @@
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
 source "$(dirname "$0")/wine_window_steps.sh"
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-wine_prefix=$repo/scripts/wine-prefix.sh
-root=$(realpath -m "$1")
-exe=$(realpath "$2")
-probe=$(realpath "$3")
+program_test_args "$1" "$2" "$3"
 window_holder=$(realpath "$4")
 cases=$5
 # A session of its own: nothing else's windows or handles in the prefix.
 bash "$wine_prefix" stop "$root"
 trap 'end_test; bash "$wine_prefix" stop "$root"' EXIT
-bash "$wine_prefix" ensure "$root"
-export DISPLAY
-DISPLAY=$(cat "$root/display")
+start_program_test close
 
-name=close-$$
-work=$root/t/work/$name
-win_work="T:\\work\\$name"
-rm -rf "$work"
-mkdir -p "$work"
-shot=$root/shot-$$.png
-made+=("$work" "$shot")
-
-unpack_package "$exe" "$work"
 cp "$window_holder" "$work/window_holder.exe"
 
 running() { kill -0 "$1" 2>/dev/null; }

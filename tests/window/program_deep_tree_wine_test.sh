@@ -12,22 +12,9 @@
 # Usage: program_deep_tree_wine_test.sh <wine-root> <valmoro.exe> <box-probe>
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-wine_prefix=$repo/scripts/wine-prefix.sh
-root=$(realpath -m "$1")
-exe=$(realpath "$2")
-probe=$(realpath "$3")
-bash "$wine_prefix" ensure "$root"
-export DISPLAY
-DISPLAY=$(cat "$root/display")
-
-name=deep-tree-$$
-work=$root/t/work/$name
-win_work="T:\\work\\$name"
-rm -rf "$work"
+program_test_args "$1" "$2" "$3"
+start_program_test deep-tree
 mkdir -p "$work/user" "$work/throwaway"
-shot=$root/shot-$$.png
-made+=("$work" "$shot")
 
 # The user's folder: the deep tree, a file and a folder beside it (the folder's name starts
 # with the tree's).
@@ -45,7 +32,6 @@ deep_windows="$win_work\\user\\node_modules${deep#"$tree"}"
 [ "${#deep_windows}" -gt 400 ] || fail "the tree is only ${#deep_windows} characters deep"
 echo "x" >"$work/throwaway/marker.txt"
 
-unpack_package "$exe" "$work"
 # What must stay as it was: every file of the program's folder and of the prefix's system
 # folder, by name, size and content or time of change.
 package_files() { (cd "$work/package" && find . -type f -exec md5sum {} + | sort); }

@@ -12,29 +12,10 @@
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
 source "$(dirname "$0")/wine_window_steps.sh"
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-wine_prefix=$repo/scripts/wine-prefix.sh
-root=$(realpath -m "$1")
-exe=$(realpath "$2")
-probe=$(realpath "$3")
-bash "$wine_prefix" ensure "$root"
-export DISPLAY
-DISPLAY=$(cat "$root/display")
+program_test_args "$1" "$2" "$3"
+start_program_test hard-links
 
-name=hard-links-$$
-work=$root/t/work/$name
-win_work="T:\\work\\$name"
-rm -rf "$work"
-mkdir -p "$work"
-shot=$root/shot-$$.png
-made+=("$work" "$shot")
-unpack_package "$exe" "$work"
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+count_failures
 
 # Every file under `folder` but below `target`: its path, mode, content's sum and count of
 # names, less the names of it that lie below `target` when `less` is given.

@@ -17,27 +17,14 @@
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
 source "$(dirname "$0")/wine_window_steps.sh"
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-wine_prefix=$repo/scripts/wine-prefix.sh
-root=$(realpath -m "$1")
-exe=$(realpath "$2")
-probe=$(realpath "$3")
-bash "$wine_prefix" ensure "$root"
-export DISPLAY
-DISPLAY=$(cat "$root/display")
-
-name=inside-$$
-work=$root/t/work/$name
-win_work="T:\\work\\$name"
-rm -rf "$work"
+program_test_args "$1" "$2" "$3"
+start_program_test inside
 mkdir -p "$work/case"
 trace=$root/trace-$$.txt
-shot=$root/shot-$$.png
-made+=("$work" "$trace" "$shot")
+made+=("$trace")
 system_folder=$root/prefix/drive_c/windows/system32
 windows_temp=$root/prefix/drive_c/windows/temp
 
-unpack_package "$exe" "$work"
 
 # The folder the program is started from, with the user's files.
 started_from=$work/started-from

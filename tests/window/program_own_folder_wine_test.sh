@@ -20,29 +20,14 @@
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
 source "$(dirname "$0")/wine_window_steps.sh"
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-wine_prefix=$repo/scripts/wine-prefix.sh
-root=$(realpath -m "$1")
-exe=$(realpath "$2")
-probe=$(realpath "$3")
+program_test_args "$1" "$2" "$3"
 pending_probe=$(realpath "$4")
 cases=$5
 # A session of its own: Wine carries out what is pending whenever one starts, and case 4 leaves
 # something pending until it restarts the prefix itself.
 bash "$wine_prefix" stop "$root"
 trap 'end_test; bash "$wine_prefix" stop "$root"' EXIT
-bash "$wine_prefix" ensure "$root"
-export DISPLAY
-DISPLAY=$(cat "$root/display")
-
-name=own-$$
-work=$root/t/work/$name
-win_work="T:\\work\\$name"
-rm -rf "$work"
-mkdir -p "$work"
-shot=$root/shot-$$.png
-made+=("$work" "$shot")
-unpack_package "$exe" "$work"
+start_program_test own
 
 # The operations pending for the next start, one a line: source, tab, new name. The probe
 # always ends with 0; any other status is Wine's, from a probe that did not run.

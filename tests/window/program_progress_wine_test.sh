@@ -14,29 +14,15 @@
 # Usage: program_progress_wine_test.sh <wine-root> <valmoro.exe> <box-probe>
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-wine_prefix=$repo/scripts/wine-prefix.sh
-root=$(realpath -m "$1")
-exe=$(realpath "$2")
-probe=$(realpath "$3")
-bash "$wine_prefix" ensure "$root"
-export DISPLAY
-DISPLAY=$(cat "$root/display")
-
-name=progress-$$
-work=$root/t/work/$name
-win_work="T:\\work\\$name"
-rm -rf "$work"
+program_test_args "$1" "$2" "$3"
+start_program_test progress
 mkdir -p "$work/tree"
 for d in $(seq 0 39); do
   mkdir "$work/tree/d$d"
   (cd "$work/tree/d$d" && touch $(seq -f "f%g.txt" 0 199))
 done
 echo "stays" >"$work/beside.txt"
-shot=$root/shot-$$.png
-made+=("$work" "$shot")
 
-unpack_package "$exe" "$work"
 
 bash "$wine_prefix" run "$root" "$win_work\\package\\valmoro.exe" >/dev/null 2>&1 &
 started+=($!)

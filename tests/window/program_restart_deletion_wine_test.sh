@@ -19,36 +19,22 @@
 #        <valmoro_win_holder.exe> <pending_renames_probe.exe>
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-wine_prefix=$repo/scripts/wine-prefix.sh
-root=$(realpath -m "$1")
-exe=$(realpath "$2")
-probe=$(realpath "$3")
+program_test_args "$1" "$2" "$3"
 holder=$(realpath "$4")
 pending_probe=$(realpath "$5")
 # Wine carries out the pending operations whenever a session of the prefix starts: this test
 # begins in a session of its own, with nothing pending, and ends it.
 bash "$wine_prefix" stop "$root"
 trap 'end_test; bash "$wine_prefix" stop "$root"' EXIT
-bash "$wine_prefix" ensure "$root"
-export DISPLAY
-DISPLAY=$(cat "$root/display")
-
-name=restart-$$
-work=$root/t/work/$name
-win_work="T:\\work\\$name"
-rm -rf "$work"
+start_program_test restart
 mkdir -p "$work/folder" "$work/program"
 echo "locked" >"$work/locked.txt"
 echo "held inside" >"$work/folder/inner.txt"
 echo "not held" >"$work/folder/other.txt"
 echo "stays" >"$work/keep.txt"
 echo "stays too" >"$work/keep-folder.txt"
-shot=$root/shot-$$.png
-made+=("$work" "$shot")
 
 # The package, as a user gets it: the zip, unpacked on T:.
-unpack_package "$exe" "$work"
 
 # The operations pending for the next start, one a line: source, tab, new name. The probe
 # always ends with 0; any other status is Wine's, from a probe that did not run, and never an

@@ -15,25 +15,10 @@
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
 source "$(dirname "$0")/wine_window_steps.sh"
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-wine_prefix=$repo/scripts/wine-prefix.sh
-root=$(realpath -m "$1")
-exe=$(realpath "$2")
-probe=$(realpath "$3")
+program_test_args "$1" "$2" "$3"
 drag_source=$(realpath "$4")
 unicode_input=$(realpath "$5")
-bash "$wine_prefix" ensure "$root"
-export DISPLAY
-DISPLAY=$(cat "$root/display")
-
-name=trimmed-$$
-work=$root/t/work/$name
-win_work="T:\\work\\$name"
-rm -rf "$work"
-mkdir -p "$work"
-shot=$root/shot-$$.png
-made+=("$work" "$shot")
-unpack_package "$exe" "$work"
+start_program_test trimmed
 
 blank=$(printf '\xe3\x80\x80')
 
@@ -75,11 +60,7 @@ confirm_deletion() { # shown path
 }
 
 # Every check is reported, and the test fails at its end if any did.
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+count_failures
 
 # Types `text` into the path field, then one U+3000 as an input method hands it over
 # (unicode_input_win.cpp); the field must then hold both.
