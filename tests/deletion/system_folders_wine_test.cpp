@@ -13,35 +13,12 @@
 #include "base/wide_text_win.h"
 #include "deletion/force_delete.h"
 #include "paths/path_form.h"
+#include "recording_native_platform.h"
 
 namespace valmoro {
 namespace {
 
-struct RecordingNativePlatform {
-  std::vector<std::string> acted;
-  DeletionPlatform platform() {
-    DeletionPlatform p = native_platform();
-    p.run_tool = [this](const ToolCommand& command, const std::string&, const OutputChunk&) {
-      acted.push_back("run " + command.program);
-      return ToolResult{1, "", "recorded only"};
-    };
-    p.make_tool_folder = [this]() -> ToolFolder {
-      acted.push_back("make");
-      return {"T:\\nonexistent-tool-folder", ""};
-    };
-    p.remove_tool_folder = [](const std::string&) {};
-    p.remove_links_inside = [this](const std::string&, TreeFindings*) {
-      acted.push_back("walk");
-      return false;
-    };
-    p.own_removal = [this](const std::string&) {
-      acted.push_back("own removal");
-      return OwnRemovalResult{};
-    };
-    p.find_holders = {};
-    return p;
-  }
-};
+using test::RecordingNativePlatform;
 
 bool listed(const std::vector<std::string>& folders, const std::string& folder) {
   for (const std::string& f : folders)
@@ -75,7 +52,7 @@ TEST(SystemFoldersWine, EachNameIsRefusedThroughTheRealQueriesAndNothingRuns) {
   typed.push_back(programs);
   for (const std::string& path : typed) {
     SCOPED_TRACE(path);
-    RecordingNativePlatform recording;
+    RecordingNativePlatform recording("T:\\nonexistent-tool-folder");
     const DeleteOutcome outcome = force_delete(path, recording.platform());
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.msg, "不能强制删除系统文件夹:\n" + path);
@@ -85,7 +62,7 @@ TEST(SystemFoldersWine, EachNameIsRefusedThroughTheRealQueriesAndNothingRuns) {
   for (const char* path : {"C:\\windows\\system32\\kernel32.dll", "C:\\windows\\system32\\drivers",
                            "C:\\windows\\temp"}) {
     SCOPED_TRACE(path);
-    RecordingNativePlatform recording;
+    RecordingNativePlatform recording("T:\\nonexistent-tool-folder");
     EXPECT_FALSE(force_delete(path, recording.platform()).ok);
     ASSERT_FALSE(recording.acted.empty());
     EXPECT_EQ(recording.acted.front(), "make");
