@@ -45,17 +45,21 @@ xdo() {
   done
 }
 
-# Prints the id of the first visible window whose title matches the pattern, once there is
-# one; fails with "no window <pattern> after N s" when none comes within the limit (60 s).
+# Prints the id of the first visible window whose title matches the pattern and that still
+# answers for its geometry, once there is one: Wine may replace a window it has just shown,
+# and an id found a moment before it went leads nowhere. Fails with "no window <pattern>
+# after N s" when none comes within the limit (60 s).
 wait_for_window() {
-  local pattern=$1 limit=${2:-60} ids deadline
+  local pattern=$1 limit=${2:-60} ids id deadline
   deadline=$(($(x_now_ms) + limit * 1000))
   while :; do
     ids=$(xdotool_once search --onlyvisible --name "$pattern") || true
-    if [ -n "$ids" ]; then
-      printf '%s\n' "${ids%%$'\n'*}"
-      return 0
-    fi
+    for id in $ids; do
+      if xdotool_once getwindowgeometry "$id" >/dev/null 2>&1; then
+        printf '%s\n' "$id"
+        return 0
+      fi
+    done
     if [ "$(x_now_ms)" -ge "$deadline" ]; then
       echo "no window $pattern after $limit s" >&2
       return 1

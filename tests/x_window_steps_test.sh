@@ -59,9 +59,14 @@ check() { # got expected
 }
 
 check "$(run_case 'two X errors, then a window' wait_for_window '^Valmoro v2\.0$' 5 \
-  -- xerror xerror 4194305)" 'two X errors, then a window|4194305|0|3'
+  -- xerror xerror 4194305)" 'two X errors, then a window|4194305|0|4'
 check "$(run_case 'the first of several windows' wait_for_window '^Valmoro v2\.0$' 5 \
-  -- none $'4194305\n4194400')" 'the first of several windows|4194305|0|2'
+  -- none $'4194305\n4194400' 'WIDTH=560')" 'the first of several windows|4194305|0|3'
+# Found, then gone before its geometry is read: the window found next is the one.
+check "$(run_case 'gone before its geometry' wait_for_window '^Valmoro v2\.0$' 5 \
+  -- 4194305 fail 4194400 'WIDTH=560')" 'gone before its geometry|4194400|0|4'
+check "$(run_case 'an X error on its geometry' wait_for_window '^Valmoro v2\.0$' 5 \
+  -- 4194305 xerror 4194305 'WIDTH=560')" 'an X error on its geometry|4194305|0|4'
 check "$(run_case 'X errors only' wait_for_window '^Valmoro v2\.0$' 1 -- xerror)" \
   "X errors only||no window ^Valmoro v2\\.0\$ after 1 s|1|$(calls)"
 [ "$(calls)" -gt 2 ] || { echo "FAIL: X errors only: asked $(calls) times" >&2; failures=$((failures + 1)); }
