@@ -163,8 +163,8 @@ constexpr std::uint32_t kDeviceInitials = device_initials();
 // Whether a character, in any case, begins some device name.
 template <class Char>
 constexpr bool may_begin_device_name(Char c) {
-  const int upper = c >= 'a' && c <= 'z' ? c - 32 : c;
-  return upper >= 'A' && upper <= 'Z' && (kDeviceInitials >> (upper - 'A') & 1u) != 0;
+  const int lower = ascii_lower(c);
+  return lower >= 'a' && lower <= 'z' && (kDeviceInitials >> (lower - 'a') & 1u) != 0;
 }
 
 // is_reserved_device_name for a wide name, on its stem (what stands before the first dot or
