@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "base/owned_handle_posix.h"
-#include "paths/folder_names_posix.h"
 #include "deletion/own_removal.h"
+#include "paths/folder_names_posix.h"
+#include "paths/path_form.h"
 
 namespace valmoro {
 namespace {
@@ -109,7 +110,8 @@ class Removal {
       return;
     }
     if (after_listing_) after_listing_(path);
-    for (const std::string& name : names) remove_entry(folder, name, path + "/" + name);
+    for (const std::string& name : names)
+      remove_entry(folder, name, child_path(path, name, PathSyntax::kPosix));
   }
 
   // Removes the name from `parent`; 0, or the error. unlinkat never follows a link: whatever
@@ -134,8 +136,7 @@ class Removal {
 
 OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_listing) {
   Removal removal(after_listing);
-  std::string shown = path;
-  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  const std::string shown = without_trailing_separators(path, PathSyntax::kPosix);
   const std::size_t slash = shown.find_last_of('/');
   const std::string name = slash == std::string::npos ? shown : shown.substr(slash + 1);
   // "." and ".." name no entry of a parent that could be opened here.

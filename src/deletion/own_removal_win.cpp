@@ -119,7 +119,7 @@ class Removal {
     // folder's own turn comes.
     for (const FolderEntry& entry : entries)
       remove_entry(folder, {entry.name, (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0},
-                   path + "\\" + from_wide(entry.name));
+                   child_path(path, from_wide(entry.name), PathSyntax::kWindows));
   }
 
   const AfterListing& after_listing_;
@@ -130,13 +130,9 @@ class Removal {
 
 OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_listing) {
   // Entries such as nul, "a." or paths beyond MAX_PATH are reached only in the extended form.
-  std::string full = extended_path_form(path, PathSyntax::kWindows);
-  std::string shown = path;
-  const auto trailing = [](const std::string& text) {
-    return text.size() > 1 && (text.back() == '\\' || text.back() == '/');
-  };
-  while (trailing(full)) full.pop_back();
-  while (trailing(shown)) shown.pop_back();
+  const std::string full = without_trailing_separators(
+      extended_path_form(path, PathSyntax::kWindows), PathSyntax::kWindows);
+  const std::string shown = without_trailing_separators(path, PathSyntax::kWindows);
   const std::size_t cut = full.find_last_of('\\');
   const std::string name = cut == std::string::npos ? std::string() : full.substr(cut + 1);
   Removal removal(after_listing);

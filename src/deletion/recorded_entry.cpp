@@ -1,7 +1,10 @@
 #include "deletion/recorded_entry.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
+
+#include "paths/path_form.h"
 
 namespace valmoro {
 
@@ -44,12 +47,11 @@ struct NamedPath {
 };
 
 std::optional<NamedPath> split_last_name(const std::string& path, PathSyntax syntax) {
-  const char* separators = syntax == PathSyntax::kWindows ? "\\/" : "/";
-  const std::size_t end = path.find_last_not_of(separators);
-  if (end == std::string::npos) return std::nullopt;
-  const std::size_t cut = path.find_last_of(separators, end);
-  if (cut == std::string::npos) return std::nullopt;
-  NamedPath named{path.substr(0, cut + 1), path.substr(cut + 1, end - cut), path.substr(end + 1)};
+  const std::string stem = without_trailing_separators(path, syntax);
+  const std::size_t cut = stem.find_last_of(syntax == PathSyntax::kWindows ? "\\/" : "/");
+  // No folder before the name, or a root, which keeps its separator and has no name.
+  if (cut == std::string::npos || cut + 1 == stem.size()) return std::nullopt;
+  NamedPath named{stem.substr(0, cut + 1), stem.substr(cut + 1), path.substr(stem.size())};
   if (named.name == "." || named.name == "..") return std::nullopt;
   return named;
 }

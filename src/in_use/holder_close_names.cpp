@@ -2,37 +2,26 @@
 #include "in_use/holder_close_names.h"
 
 #include <array>
-#include <cstddef>
+
+#include "base/ascii_case.h"
 
 namespace valmoro {
-
-namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool is_system_program(std::string_view image) {
   // explorer's windows include the desktop and the taskbar; the others keep Windows running.
   static constexpr std::array<std::string_view, 9> kSystem = {
       "explorer", "csrss", "wininit", "winlogon", "services", "lsass", "smss", "svchost", "dwm"};
-  if (image.size() >= 4 && equal_ignoring_case(image.substr(image.size() - 4), ".exe")) {
+  if (image.size() >= 4 && equal_ignoring_ascii_case(image.substr(image.size() - 4), ".exe")) {
     image.remove_suffix(4);
   }
   for (std::string_view name : kSystem) {
-    if (equal_ignoring_case(image, name)) return true;
+    if (equal_ignoring_ascii_case(image, name)) return true;
   }
   return false;
 }
 
-bool same_program(std::string_view a, std::string_view b) { return equal_ignoring_case(a, b); }
+bool same_program(std::string_view a, std::string_view b) {
+  return equal_ignoring_ascii_case(a, b);
+}
 
 }  // namespace valmoro

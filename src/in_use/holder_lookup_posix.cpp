@@ -15,6 +15,7 @@
 
 #include "in_use/holder_lookup.h"
 #include "in_use/holder_scan.h"
+#include "paths/path_form.h"
 
 namespace valmoro {
 namespace {
@@ -30,13 +31,12 @@ std::string link_text(const std::string& link) {
 
 // The form the kernel gives in /proc: every link resolved. A link target is itself the thing
 // to find, so only the folder it lies in is resolved.
-std::string kernel_form(std::string target) {
-  while (target.size() > 1 && target.back() == '/') target.pop_back();
-  const fs::path path(target);
+std::string kernel_form(const std::string& target) {
+  const fs::path path(without_trailing_separators(target, PathSyntax::kPosix));
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(path, ec))) {
     const fs::path folder = fs::canonical(path.parent_path(), ec);
-    if (!ec) return (folder / path.filename()).string();
+    if (!ec) return child_path(folder.string(), path.filename().string(), PathSyntax::kPosix);
   } else if (const fs::path resolved = fs::canonical(path, ec); !ec) {
     return resolved.string();
   }

@@ -25,6 +25,7 @@
 #include "base/win32_text.h"
 #include "in_use/holder_lookup.h"
 #include "in_use/holder_scan.h"
+#include "paths/path_form.h"
 
 namespace valmoro {
 namespace {
@@ -145,7 +146,7 @@ TargetForm target_form(const std::string& target, Handle& opened) {
   if (opened.valid()) form.path = final_path(opened.get());
   form.as_stored = !form.path.empty();
   if (form.path.empty()) form.path = long_form(wide);
-  while (!form.path.empty() && form.path.back() == L'\\') form.path.pop_back();
+  form.path = without_trailing_separators(form.path, PathSyntax::kWindows);
   return form;
 }
 

@@ -45,9 +45,8 @@ bool is_name_surrogate(const WIN32_FIND_DATAW& entry) {
 }
 
 std::string child_of(const std::string& folder, const std::wstring& name) {
-  const bool ends_in_separator = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
   // An entry named "a." or "nul" takes the \\?\ form, as the queries would give it.
-  return path_for_system(folder + (ends_in_separator ? "" : "\\") + from_wide(name),
+  return path_for_system(child_path(folder, from_wide(name), PathSyntax::kWindows),
                          PathSyntax::kWindows);
 }
 

@@ -40,7 +40,8 @@ bool walk(int folder, const Place& place, TreeFindings& found, const WalkListed&
   found.entries += names.size();
   bool complete = true;
   for (const std::string& name : names) {
-    const Place inner{place.shown + "/" + name, place.plain_units + 1 + utf16_length(name)};
+    const Place inner{child_path(place.shown, name, PathSyntax::kPosix),
+                      place.plain_units + 1 + utf16_length(name)};
     found.needs_extended_form =
         found.needs_extended_form || plain_form_misses(name, inner.plain_units);
     struct stat st;
@@ -70,12 +71,11 @@ bool walk(int folder, const Place& place, TreeFindings& found, const WalkListed&
 
 bool remove_links_inside(const std::string& folder, TreeFindings* findings,
                          const WalkListed& listed) {
-  std::string_view plain = folder;
-  while (plain.size() > 1 && plain.back() == '/') plain.remove_suffix(1);
+  const std::string plain = without_trailing_separators(folder, PathSyntax::kPosix);
   TreeFindings found;
   const Descriptor root = open_folder(AT_FDCWD, folder.c_str());
   const bool complete =
-      root.valid() && walk(root.get(), {std::string(plain), utf16_length(plain)}, found, listed);
+      root.valid() && walk(root.get(), {plain, utf16_length(plain)}, found, listed);
   if (findings != nullptr) *findings = found;
   return complete;
 }

@@ -84,7 +84,7 @@ class Walk {
     bool complete = true;
     for (const FolderEntry& entry : entries) {
       ++found_.entries;
-      const Place inner{place.shown + "\\" + from_wide(entry.name),
+      const Place inner{child_path(place.shown, from_wide(entry.name), PathSyntax::kWindows),
                         place.plain_units + 1 + entry.name.size()};
       found_.needs_extended_form =
           found_.needs_extended_form || plain_form_misses(entry.name, inner.plain_units);
@@ -149,9 +149,8 @@ bool remove_links_inside(const std::string& folder, TreeFindings* findings,
                          const WalkListed& listed) {
   // An elevated administrator then lists folders whose entries deny it.
   const EnabledPrivilege privilege(L"SeBackupPrivilege");
-  std::string_view plain = folder;
-  while (!plain.empty() && (plain.back() == '\\' || plain.back() == '/')) plain.remove_suffix(1);
-  const Place root_place{std::string(plain), utf16_length(plain)};
+  const std::string plain = without_trailing_separators(folder, PathSyntax::kWindows);
+  const Place root_place{plain, utf16_length(plain)};
   const Handle root = open_entry(to_wide(path_for_system(folder, PathSyntax::kWindows)),
                                  FILE_READ_ATTRIBUTES | kList);
   TreeFindings found;

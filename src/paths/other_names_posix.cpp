@@ -6,12 +6,12 @@
 
 #include "base/owned_handle_posix.h"
 #include "paths/other_names.h"
+#include "paths/path_form.h"
 
 namespace valmoro {
 
 OtherNames remove_name_with_others(const std::string& path) {
-  std::string shown = path;
-  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  const std::string shown = without_trailing_separators(path, PathSyntax::kPosix);
   const std::size_t slash = shown.find_last_of('/');
   const std::string name = slash == std::string::npos ? shown : shown.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") return OtherNames::kNone;

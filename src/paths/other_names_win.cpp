@@ -53,8 +53,8 @@ DWORD delete_clearing_read_only(HANDLE entry) {
 // The parent folder of `path`, open for its entries to be opened relative to it, and the name
 // of `path` in it; the folders on the way are the user's path, followed as typed.
 Win32Handle open_parent(const std::string& path, std::wstring& name) {
-  std::string full = extended_path_form(path, PathSyntax::kWindows);
-  while (full.size() > 1 && (full.back() == '\\' || full.back() == '/')) full.pop_back();
+  const std::string full = without_trailing_separators(
+      extended_path_form(path, PathSyntax::kWindows), PathSyntax::kWindows);
   const std::size_t cut = full.find_last_of('\\');
   if (cut == std::string::npos) return Win32Handle();
   name = to_wide(full.substr(cut + 1));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/utf16.h"
 
 namespace valmoro {
@@ -18,7 +19,8 @@ namespace {
 // extended path.
 constexpr std::size_t kPlainFormLimit = 247;
 
-bool is_separator(char c, PathSyntax syntax) {
+template <class Char>
+bool is_separator(Char c, PathSyntax syntax) {
   return c == '/' || (syntax == PathSyntax::kWindows && c == '\\');
 }
 
@@ -26,18 +28,9 @@ bool is_windows_separator(char c) { return is_separator(c, PathSyntax::kWindows)
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
-         equals_ignoring_case(text.substr(0, prefix.size()), prefix);
+         equal_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
 }
 
 // A drive letter and a colon, ending the text or followed by a separator.
@@ -170,8 +163,8 @@ constexpr std::uint32_t kDeviceInitials = device_initials();
 // Whether a character, in any case, begins some device name.
 template <class Char>
 constexpr bool may_begin_device_name(Char c) {
-  const int upper = c >= 'a' && c <= 'z' ? c - 32 : c;
-  return upper >= 'A' && upper <= 'Z' && (kDeviceInitials >> (upper - 'A') & 1u) != 0;
+  const int lower = ascii_lower(c);
+  return lower >= 'a' && lower <= 'z' && (kDeviceInitials >> (lower - 'a') & 1u) != 0;
 }
 
 // is_reserved_device_name for a wide name, on its stem (what stands before the first dot or
@@ -201,8 +194,10 @@ bool is_wide_device_name(std::wstring_view name) {
 }
 
 // The non-empty components, as the text has them (no . or .. resolved).
-std::vector<std::string_view> components(std::string_view path, PathSyntax syntax) {
-  std::vector<std::string_view> parts;
+template <class Char>
+std::vector<std::basic_string_view<Char>> components(std::basic_string_view<Char> path,
+                                                     PathSyntax syntax) {
+  std::vector<std::basic_string_view<Char>> parts;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
     if (i == path.size() || is_separator(path[i], syntax)) {
@@ -214,17 +209,33 @@ std::vector<std::string_view> components(std::string_view path, PathSyntax synta
 }
 
 // A Windows text that names a volume, a share or a device rather than an entry in a folder.
-bool is_windows_root(std::string_view stem) {
+template <class Char>
+bool is_windows_root(std::basic_string_view<Char> stem) {
   if (stem.back() == ':') return true;  // "C:", "\\?\C:", "\\.\C:"
+  constexpr PathSyntax kWindows = PathSyntax::kWindows;
   const bool doubled =
-      stem.size() >= 2 && is_windows_separator(stem[0]) && is_windows_separator(stem[1]);
+      stem.size() >= 2 && is_separator(stem[0], kWindows) && is_separator(stem[1], kWindows);
   if (!doubled) return false;
-  const std::vector<std::string_view> parts = components(stem, PathSyntax::kWindows);
+  const std::vector<std::basic_string_view<Char>> parts = components(stem, kWindows);
   std::size_t root_parts = 2;  // \\server\share
-  if (!parts.empty() && (parts[0] == "?" || parts[0] == ".")) {
-    root_parts = parts.size() > 1 && equals_ignoring_case(parts[1], "UNC") ? 4 : 2;
+  if (!parts.empty() && (equal_ignoring_ascii_case(parts[0], std::string_view("?")) ||
+                         equal_ignoring_ascii_case(parts[0], std::string_view(".")))) {
+    root_parts =
+        parts.size() > 1 && equal_ignoring_ascii_case(parts[1], std::string_view("UNC")) ? 4 : 2;
   }
   return parts.size() <= root_parts;
+}
+
+// The length of `path` without its trailing separators (without_trailing_separators).
+template <class Char>
+std::size_t length_without_trailing_separators(std::basic_string_view<Char> path,
+                                               PathSyntax syntax) {
+  std::size_t end = path.size();
+  while (end > 0 && is_separator(path[end - 1], syntax)) --end;
+  if (end == path.size()) return end;
+  if (end == 0) return 1;  // separators only: the first stays
+  if (syntax == PathSyntax::kWindows && is_windows_root(path.substr(0, end))) return end + 1;
+  return end;
 }
 
 // The extended form of a path below a drive or UNC root; nothing for any other path, and
@@ -282,7 +293,7 @@ bool is_reserved_device_name(std::string_view component) {
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   if (base.size() < kShortestDeviceName || base.size() > kLongestDeviceName) return false;
   for (const std::string_view name : kDeviceNames)
-    if (equals_ignoring_case(base, name)) return true;
+    if (equal_ignoring_ascii_case(base, name)) return true;
   const auto numbered = [base](std::string_view name) {
     return starts_with_ignoring_case(base, name);
   };
@@ -359,13 +370,27 @@ bool plain_form_misses(std::wstring_view name, std::size_t path_units) {
   return is_wide_device_name(name);
 }
 
+std::string without_trailing_separators(std::string_view path, PathSyntax syntax) {
+  return std::string(path.substr(0, length_without_trailing_separators(path, syntax)));
+}
+
+std::wstring without_trailing_separators(std::wstring_view path, PathSyntax syntax) {
+  return std::wstring(path.substr(0, length_without_trailing_separators(path, syntax)));
+}
+
+std::string child_path(std::string_view folder, std::string_view name, PathSyntax syntax) {
+  std::string path(folder);
+  if (path.empty() || !is_separator(path.back(), syntax))
+    path += syntax == PathSyntax::kWindows ? '\\' : '/';
+  path += name;
+  return path;
+}
+
 std::optional<std::string> name_before_trailing_separators(std::string_view path,
                                                            PathSyntax syntax) {
-  std::size_t end = path.size();
-  while (end > 0 && is_separator(path[end - 1], syntax)) --end;
-  if (end == path.size() || end == 0) return std::nullopt;
-  const std::string_view stem = path.substr(0, end);
-  if (syntax == PathSyntax::kWindows && is_windows_root(stem)) return std::nullopt;
+  const std::string_view stem = path.substr(0, length_without_trailing_separators(path, syntax));
+  // Nothing set aside, or only what a root keeps.
+  if (stem.size() == path.size() || is_separator(stem.back(), syntax)) return std::nullopt;
   const std::vector<std::string_view> parts = components(stem, syntax);
   if (parts.back() == "." || parts.back() == "..") return std::nullopt;
   return std::string(stem);
@@ -391,7 +416,7 @@ bool same_path_text(std::string_view a, std::string_view b, PathSyntax syntax) {
   const std::optional<RootedPath> second = rooted_path(b, syntax);
   if (!first || !second || first->parts.size() != second->parts.size()) return false;
   const auto same = [syntax](std::string_view x, std::string_view y) {
-    return syntax == PathSyntax::kWindows ? equals_ignoring_case(x, y) : x == y;
+    return syntax == PathSyntax::kWindows ? equal_ignoring_ascii_case(x, y) : x == y;
   };
   if (!same(first->root_name, second->root_name)) return false;
   for (std::size_t i = 0; i < first->parts.size(); ++i)

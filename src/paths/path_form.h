@@ -61,6 +61,17 @@ std::string extended_path_form(std::string_view path, PathSyntax syntax);
 bool plain_form_misses(std::string_view name, std::size_t path_units);
 bool plain_form_misses(std::wstring_view name, std::size_t path_units);
 
+// The path without the separators that end it, but for the one a root ends in (C:\, C:/,
+// \\?\C:\, \\server\share\, /: without it, "C:" would be drive C's current folder) and, in a text
+// of separators only, the first. "C:\a\\" and "C:\a/" are "C:\a"; "C:\\" is "C:\". The wide form
+// is for the system's own paths.
+std::string without_trailing_separators(std::string_view path, PathSyntax syntax);
+std::wstring without_trailing_separators(std::wstring_view path, PathSyntax syntax);
+
+// The entry `name` inside `folder`: joined by one separator ('\' under Windows syntax), or by
+// none where the folder ends in one already (a root such as C:\ or /).
+std::string child_path(std::string_view folder, std::string_view name, PathSyntax syntax);
+
 // The path without the separators that end it, when what is left ends in a name of its own.
 // Nothing when no separator ends the path, and nothing where setting them aside would change
 // what the path names: a root (which would become an empty text, or "C:", the current folder

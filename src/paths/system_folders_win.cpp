@@ -5,6 +5,7 @@
 
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
+#include "paths/path_form.h"
 #include "paths/system_folders.h"
 
 namespace valmoro {
@@ -41,7 +42,8 @@ std::vector<std::string> system_folders() {
   const std::wstring windows = folder_from(GetWindowsDirectoryW);
   std::vector<std::wstring> named = {
       windows,
-      windows.empty() ? L"" : windows + (windows.back() == L'\\' ? L"" : L"\\") + L"WinSxS",
+      windows.empty() ? L""
+                      : to_wide(child_path(from_wide(windows), "WinSxS", PathSyntax::kWindows)),
       folder_from(GetSystemDirectoryW),
       // Not on 32-bit Windows, where the call fails.
       folder_from(GetSystemWow64DirectoryW),

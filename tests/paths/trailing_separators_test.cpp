@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace valmoro {
 namespace {
@@ -56,6 +57,70 @@ TEST(TrailingSeparatorsTest, SetsThemAsideOnlyWhereANameIsLeft) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << (c.syntax == kWindows ? "windows " : "posix ") << c.path);
     EXPECT_EQ(name_before_trailing_separators(c.path, c.syntax), c.name);
+  }
+}
+
+TEST(TrailingSeparatorsTest, RemovesThemButForTheOneARootEndsIn) {
+  using enum PathSyntax;
+  const struct {
+    PathSyntax syntax;
+    std::string_view path;
+    std::string_view stripped;
+  } cases[] = {
+      {kWindows, "C:\\a\\b\\", "C:\\a\\b"},
+      {kWindows, "C:\\a\\b\\/\\", "C:\\a\\b"},
+      {kWindows, "C:/a/b/", "C:/a/b"},
+      {kWindows, "C:\\a\\b", "C:\\a\\b"},
+      {kWindows, "C:\\a\\.\\", "C:\\a\\."},  // what . names is not this function's to say
+      {kWindows, "a\\", "a"},
+      {kWindows, "", ""},
+      {kWindows, "C:\\", "C:\\"},
+      {kWindows, "C:\\\\", "C:\\"},
+      {kWindows, "C:/", "C:/"},
+      {kWindows, "\\\\?\\C:\\", "\\\\?\\C:\\"},
+      {kWindows, "\\\\?\\C:\\a\\", "\\\\?\\C:\\a"},
+      {kWindows, "\\\\?\\UNC\\server\\share\\\\", "\\\\?\\UNC\\server\\share\\"},
+      {kWindows, "\\\\?\\UNC\\server\\share\\a\\", "\\\\?\\UNC\\server\\share\\a"},
+      {kWindows, "\\\\server\\share\\", "\\\\server\\share\\"},
+      {kWindows, "\\\\server\\share\\a/", "\\\\server\\share\\a"},
+      {kWindows, "\\", "\\"},
+      {kWindows, "\\\\\\", "\\"},
+      {kPosix, "/a/b/", "/a/b"},
+      {kPosix, "/a/b//", "/a/b"},
+      {kPosix, "/a/b\\", "/a/b\\"},  // a backslash is part of a POSIX name
+      {kPosix, "c:/", "c:"},
+      {kPosix, "/", "/"},
+      {kPosix, "///", "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.syntax == kWindows ? "windows " : "posix ") << c.path);
+    EXPECT_EQ(without_trailing_separators(c.path, c.syntax), c.stripped);
+    // The wide form, for the system's own paths, reads the same.
+    const std::wstring wide(c.path.begin(), c.path.end());
+    EXPECT_EQ(without_trailing_separators(wide, c.syntax),
+              std::wstring(c.stripped.begin(), c.stripped.end()));
+  }
+}
+
+TEST(ChildPathTest, JoinsByOneSeparator) {
+  using enum PathSyntax;
+  const struct {
+    PathSyntax syntax;
+    const char* folder;
+    const char* child;
+  } cases[] = {
+      {kWindows, "C:\\a", "C:\\a\\n"},
+      {kWindows, "C:\\", "C:\\n"},
+      {kWindows, "C:\\a/", "C:\\a/n"},
+      {kWindows, "\\\\?\\C:\\", "\\\\?\\C:\\n"},
+      {kWindows, "\\\\server\\share", "\\\\server\\share\\n"},
+      {kPosix, "/a", "/a/n"},
+      {kPosix, "/", "/n"},
+      {kPosix, "/a\\", "/a\\/n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(child_path(c.folder, "n", c.syntax), c.child);
   }
 }
 
