@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/owned_handle_win.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
@@ -27,11 +28,6 @@ bool random_name(std::wstring& name) {
   return true;
 }
 
-struct LocalMemory {
-  ~LocalMemory() { LocalFree(pointer); }
-  PSECURITY_DESCRIPTOR pointer = nullptr;
-};
-
 }  // namespace
 
 ToolFolder make_tool_folder() {
@@ -46,9 +42,9 @@ ToolFolder make_tool_folder() {
 
   LocalMemory descriptor;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kToolFolderDacl, SDDL_REVISION_1,
-                                                            &descriptor.pointer, nullptr))
+                                                            descriptor.out(), nullptr))
     return {"", system_message(GetLastError())};
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.pointer, FALSE};
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   // A name already taken is never used: CreateDirectoryW makes a new folder or fails.
   DWORD error = ERROR_ALREADY_EXISTS;
   for (int attempt = 0; attempt < 8 && error == ERROR_ALREADY_EXISTS; ++attempt) {
