@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/owned_handle_win.h"
+#include "base/path_syntax.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
@@ -31,14 +32,13 @@ bool random_name(std::wstring& name) {
 }  // namespace
 
 ToolFolder make_tool_folder() {
-  std::wstring temp = text_of_win32(
+  const std::wstring windows = text_of_win32(
       [](wchar_t* buffer, std::size_t size) {
         return GetWindowsDirectoryW(buffer, static_cast<UINT>(size));
       },
       MAX_PATH);
-  if (temp.empty()) return {"", system_message(GetLastError())};
-  if (temp.back() != L'\\') temp += L'\\';
-  temp += L"Temp\\";
+  if (windows.empty()) return {"", system_message(GetLastError())};
+  const std::wstring temp = child_path(windows, L"Temp", PathSyntax::kWindows);
 
   LocalMemory descriptor;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kToolFolderDacl, SDDL_REVISION_1,
@@ -50,7 +50,7 @@ ToolFolder make_tool_folder() {
   for (int attempt = 0; attempt < 8 && error == ERROR_ALREADY_EXISTS; ++attempt) {
     std::wstring name;
     if (!random_name(name)) return {"", system_message(GetLastError())};
-    const std::wstring path = temp + name;
+    const std::wstring path = child_path(temp, name, PathSyntax::kWindows);
     if (CreateDirectoryW(path.c_str(), &attributes)) return {from_wide(path), ""};
     error = GetLastError();
   }
