@@ -48,16 +48,18 @@ bool schedule_contents(HANDLE folder, const std::string& path, RestartSchedule& 
         child_path(path, from_wide(entry.name), PathSyntax::kWindows), PathSyntax::kWindows);
     if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       Win32Handle inner;
-      NTSTATUS status = open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES | kList, inner);
-      // A link may deny listing (Windows' compatibility junctions do): it is still asked.
-      const NTSTATUS listing = status;
-      if (!NT_SUCCESS(status))
-        status = open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES, inner);
-      if (!NT_SUCCESS(status)) return fail(schedule, error_of(status));
+      const NTSTATUS listable =
+          open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES | kList, inner);
+      // A link may deny listing (Windows' compatibility junctions do): it is still asked what
+      // it is, and goes as itself.
+      if (!NT_SUCCESS(listable)) {
+        const NTSTATUS asked = open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES, inner);
+        if (!NT_SUCCESS(asked)) return fail(schedule, error_of(asked));
+      }
       const std::optional<EntryKind> kind = entry_kind(inner.get());
       if (!kind) return fail(schedule, GetLastError());
       if (kind->kind == WalkEntry::kFolder) {
-        if (!NT_SUCCESS(listing)) return fail(schedule, error_of(listing));
+        if (!NT_SUCCESS(listable)) return fail(schedule, error_of(listable));
         if (!schedule_contents(inner.get(), child, schedule)) return false;
       }
     }
