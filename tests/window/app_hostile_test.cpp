@@ -22,7 +22,7 @@ class AppHostileTest : public AppTest {
  protected:
   virtual bool whole_sequence() const { return false; }
   void SetUp() override {
-    build_on(whole_sequence() ? native_platform() : tools_only());
+    build({.platform = whole_sequence() ? native_platform() : tools_only()});
     make_file(fakes.work() / "sibling.txt");
     make_folder_with_file(fakes.work() / "sibling_dir");
     // Lies outside the sandbox: a tool that followed a link into it is refused and recorded.
@@ -30,7 +30,6 @@ class AppHostileTest : public AppTest {
     make_file(destination() / "file.txt");
   }
   fs::path destination() const { return fakes.root() / "destination"; }
-  std::string colour() { return tk({app->result_text, "tag", "cget", "all", "-foreground"}); }
 
   static std::string failure_start(const std::string& target, const std::string& entry) {
     return "删除失败！\n\n目标: " + target + "\n\n错误详情:\n" + entry;
