@@ -50,6 +50,7 @@ struct Fault {
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.id; }
+std::string fault_name(const ::testing::TestParamInfo<Fault>& info) { return info.param.id; }
 
 const Fault kFaults[] = {
     {"preparation_tool_cannot_start", Target::kFile, {"takeown"}, {}, true, nullptr},
@@ -78,30 +79,41 @@ const Fault kFaults[] = {
     {"link_to_folder", Target::kLinkToFolder, {}, {}, true, nullptr},
 };
 
-class AppFaults : public AppHostileTest, public ::testing::WithParamInterface<Fault> {};
+class AppFaults : public AppHostileTest, public ::testing::WithParamInterface<Fault> {
+ protected:
+  // Makes the target, in the sandbox, of the kind the fault names.
+  fs::path target_for(Target kind) {
+    const fs::path target = fakes.work() / "target";
+    switch (kind) {
+      case Target::kFile:
+        make_file(target);
+        break;
+      case Target::kFolder:
+        make_folder_with_file(target);
+        break;
+      case Target::kLinkToFolder:
+        fs::create_directory_symlink(destination() / "folder", target);
+        break;
+      case Target::kDanglingLink:
+        fs::create_symlink(destination() / "missing", target);
+        break;
+    }
+    return target;
+  }
+  // The tools the fault takes away, and the answers it plans.
+  void apply(const Fault& f) {
+    for (const std::string& tool : f.removed_tools) fakes.remove_tool(tool);
+    for (const std::string& line : f.plan) fakes.plan(line);
+  }
+};
 
 TEST_P(AppFaults, EndInAnOutcomeWithTheWindowIdleAndOnlyTheTargetTouched) {
   const Fault& f = GetParam();
-  const fs::path target = fakes.work() / "target";
-  switch (f.target) {
-    case Target::kFile:
-      make_file(target);
-      break;
-    case Target::kFolder:
-      make_folder_with_file(target);
-      break;
-    case Target::kLinkToFolder:
-      fs::create_directory_symlink(destination() / "folder", target);
-      break;
-    case Target::kDanglingLink:
-      fs::create_symlink(destination() / "missing", target);
-      break;
-  }
+  const fs::path target = target_for(f.target);
   const Snapshot others_before = take_snapshot(fakes.work(), target);
   const Snapshot all_before = take_snapshot(fakes.work());
   const Snapshot destination_before = take_snapshot(destination());
-  for (const std::string& tool : f.removed_tools) fakes.remove_tool(tool);
-  for (const std::string& line : f.plan) fakes.plan(line);
+  apply(f);
 
   set_field(target.string());
   press_delete();
@@ -133,10 +145,7 @@ TEST_P(AppFaults, EndInAnOutcomeWithTheWindowIdleAndOnlyTheTargetTouched) {
     EXPECT_EQ(e.substr(e.rfind('\t') + 1), target.string()) << e;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AppFaults, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                           return std::string(info.param.id);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, AppFaults, ::testing::ValuesIn(kFaults), fault_name);
 
 class AppFaultsWhole : public AppFaults {
  protected:
@@ -147,24 +156,10 @@ class AppFaultsWhole : public AppFaults {
 // takes, green, and nothing beside the target changes.
 TEST_P(AppFaultsWhole, AnyTargetTheToolsLeaveGoesByValmorosOwnRemoval) {
   const Fault& f = GetParam();
-  const fs::path target = fakes.work() / "target";
-  switch (f.target) {
-    case Target::kFile:
-      make_file(target);
-      break;
-    case Target::kFolder:
-      make_folder_with_file(target);
-      break;
-    case Target::kLinkToFolder:
-      fs::create_directory_symlink(destination() / "folder", target);
-      break;
-    case Target::kDanglingLink:
-      FAIL() << "a dangling link has nothing to remove";
-  }
+  const fs::path target = target_for(f.target);
   const Snapshot others_before = take_snapshot(fakes.work(), target);
   const Snapshot destination_before = take_snapshot(destination());
-  for (const std::string& tool : f.removed_tools) fakes.remove_tool(tool);
-  for (const std::string& line : f.plan) fakes.plan(line);
+  apply(f);
 
   set_field(target.string());
   press_delete();
@@ -190,9 +185,7 @@ std::vector<Fault> faults_with_a_target() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AppFaultsWhole, ::testing::ValuesIn(faults_with_a_target()),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                           return std::string(info.param.id);
-                         });
+                         fault_name);
 
 // A chosen path, and the tools' output about it, reach the box and the result area as text.
 // Every attempt is refused, so the outcome repeats the path. The witness lies in the sandbox
