@@ -100,6 +100,15 @@ class AppFaults : public AppHostileTest, public ::testing::WithParamInterface<Fa
     }
     return target;
   }
+  // Green, the field emptied, the target gone and every other entry of the sandbox as it was.
+  void expect_gone_alone(const fs::path& target, const Snapshot& others_before) {
+    EXPECT_EQ(result(), "删除成功！");
+    EXPECT_EQ(colour(), "green");
+    EXPECT_EQ(field(), "");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_EQ(differences(others_before, take_snapshot(fakes.work(), target)),
+              std::vector<std::string>{});
+  }
   // The tools the fault takes away, and the answers it plans.
   void apply(const Fault& f) {
     for (const std::string& tool : f.removed_tools) fakes.remove_tool(tool);
@@ -120,12 +129,7 @@ TEST_P(AppFaults, EndInAnOutcomeWithTheWindowIdleAndOnlyTheTargetTouched) {
 
   ASSERT_EQ(questions.size(), 1u);
   if (f.ok) {
-    EXPECT_EQ(result(), "删除成功！");
-    EXPECT_EQ(colour(), "green");
-    EXPECT_EQ(field(), "");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
-    EXPECT_EQ(differences(others_before, take_snapshot(fakes.work(), target)),
-              std::vector<std::string>{});
+    expect_gone_alone(target, others_before);
   } else {
     if (f.entry) {
       EXPECT_EQ(result().rfind(failure_start(target.string(), f.entry), 0), 0u) << result();
@@ -164,12 +168,7 @@ TEST_P(AppFaultsWhole, AnyTargetTheToolsLeaveGoesByValmorosOwnRemoval) {
   set_field(target.string());
   press_delete();
 
-  EXPECT_EQ(result(), "删除成功！");
-  EXPECT_EQ(colour(), "green");
-  EXPECT_EQ(field(), "");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
-  EXPECT_EQ(differences(others_before, take_snapshot(fakes.work(), target)),
-            std::vector<std::string>{});
+  expect_gone_alone(target, others_before);
   EXPECT_EQ(differences(destination_before, take_snapshot(destination())),
             std::vector<std::string>{});
   EXPECT_FALSE(delete_button_disabled());
