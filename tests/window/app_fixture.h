@@ -38,6 +38,7 @@ inline constexpr const char* kFailure = "删除失败！\n\n目标: T:\\work\\lo
 inline constexpr const char* kSurvivingTarget = "\\\\?\\T:\\work\\locked.txt";
 // Which entry survived: the restart offer asks whether the target still leads to it.
 inline constexpr FileIdentity kSurvivor{7, {1, 2, 3}};
+// What a test says of a target that survived; the rest is as above.
 struct Survivor {
   std::string target = kSurvivingTarget;
   bool is_dir = false;
@@ -46,8 +47,12 @@ struct Survivor {
 };
 // The outcome of a target that survived every attempt, as delete_target gives it.
 inline DeleteOutcome survived(Survivor survivor = {}) {
-  return {false,           std::move(survivor.msg),     std::move(survivor.target),
-          survivor.is_dir, std::move(survivor.holders), kSurvivor};
+  DeleteOutcome outcome{false, std::move(survivor.msg)};
+  outcome.surviving_target = std::move(survivor.target);
+  outcome.surviving_is_dir = survivor.is_dir;
+  outcome.holders = std::move(survivor.holders);
+  outcome.surviving_identity = kSurvivor;
+  return outcome;
 }
 
 // A real App on a real Tk root, with every box and dialog answered and recorded by the test.
