@@ -14,6 +14,8 @@ bool script_says_yes(Tcl_Interp* interp, const char* script) {
   return Tcl_GetBooleanFromObj(nullptr, Tcl_GetObjResult(interp), &yes) == TCL_OK && yes;
 }
 
+}  // namespace
+
 bool load_dnd(Tcl_Interp* interp) {
   // Usable when it loads and maps the files type to a native type of this windowing system
   // (text/uri-list on X11, CF_HDROP on Windows).
@@ -32,8 +34,6 @@ bool load_dnd(Tcl_Interp* interp) {
   Tcl_ResetResult(interp);
   return ok;
 }
-
-}  // namespace
 
 const bool& HAS_DND = has_dnd;
 

@@ -9,6 +9,7 @@
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
 #include "own_removal_stand_ins.h"
+#include "sandbox_snapshot.h"
 
 namespace valmoro {
 namespace {
@@ -17,14 +18,9 @@ namespace fs = std::filesystem;
 using test::FakePlan;
 using test::FakeTools;
 using test::held_entry;
+using test::make_tree;
 using test::own_removal_refused;
 using test::tools_only;
-
-void make_tree(const fs::path& dir) {
-  fs::create_directories(dir / "sub" / "deeper");
-  std::ofstream(dir / "sub" / "deeper" / "f.txt") << "x";
-  std::ofstream(dir / "top.txt") << "y";
-}
 
 TEST(EndToEndTest, FileGoesOnTheSecondAttempt) {
   FakeTools fakes;

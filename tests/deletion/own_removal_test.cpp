@@ -22,6 +22,7 @@ using test::differences;
 using test::FakeTools;
 using test::make_file;
 using test::make_folder_with_file;
+using test::make_tree_with_links;
 using test::Outside;
 using test::Snapshot;
 using test::take_snapshot;
@@ -37,13 +38,7 @@ TEST(OwnRemoval, RemovesATreeAndEachLinkInsideAsALink) {
   FakeTools fakes;
   const Outside outside(fakes.root());
   const fs::path tree = fakes.work() / "tree";
-  make_folder_with_file(tree / "a" / "b");
-  make_file(tree / "top.txt");
-  fs::create_directory_symlink(outside.folder, tree / "to folder");
-  fs::create_symlink("../../outside.txt", tree / "to file");
-  fs::create_symlink(fakes.root() / "missing", tree / "a" / "dangling");
-  fs::create_directory_symlink(outside.folder, tree / "a" / "b" / "two down");
-  fs::create_directory_symlink("../a", tree / "a" / "b" / "back inside");
+  make_tree_with_links(tree, outside);
   make_folder_with_file(fakes.work() / "tree-beside");
   const Snapshot before = around(fakes, tree);
 

@@ -25,15 +25,10 @@ using test::CurrentFolder;
 using test::differences;
 using test::FakePlan;
 using test::FakeTools;
+using test::make_tree;
 using test::ScopedVariable;
 using test::Snapshot;
 using test::take_snapshot;
-
-void make_tree(const fs::path& dir) {
-  fs::create_directories(dir / "sub" / "deeper");
-  std::ofstream(dir / "sub" / "deeper" / "f.txt") << "x";
-  std::ofstream(dir / "top.txt") << "y";
-}
 
 // What a tool's folder looked like as the tool was started: empty, and open to the owner
 // alone.

@@ -19,6 +19,7 @@
 #include "../deletion/own_removal_stand_ins.h"
 #include "deletion/force_delete.h"
 #include "fake_tools.h"
+#include "own_holder_entries.h"
 
 namespace valmoro {
 namespace {
@@ -26,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::FakePlan;
 using test::FakeTools;
+using test::own_holder_entries;
 
 std::string own_image() { return fs::read_symlink("/proc/self/exe").filename().string(); }
 
@@ -170,18 +172,10 @@ TEST_F(HolderLookupTest, NamesWhatRunsFromTheFolderOrHasAFileOfItMapped) {
 // runs of this test program may run from the same file: they are named, but not as this one.
 TEST_F(HolderLookupTest, NamesThisProcessAsItsOwnOnlyWhereItRunsFromTheTarget) {
   const auto own = static_cast<std::uint32_t>(getpid());
-  const auto own_entries = [own](const std::vector<Holder>& holders) {
-    std::vector<Holder> found;
-    for (const Holder& holder : holders) {
-      EXPECT_EQ(holder.own, holder.pid == own) << holder.image << " " << holder.pid;
-      if (holder.pid == own) found.push_back(holder);
-    }
-    return found;
-  };
   const fs::path exe = fs::read_symlink("/proc/self/exe");
-  EXPECT_EQ(own_entries(find_holders(exe.string(), false)),
+  EXPECT_EQ(own_holder_entries(find_holders(exe.string(), false), own),
             (std::vector<Holder>{{own_image(), own, true}}));
-  EXPECT_EQ(own_entries(find_holders(exe.parent_path().string(), true)),
+  EXPECT_EQ(own_holder_entries(find_holders(exe.parent_path().string(), true), own),
             (std::vector<Holder>{{own_image(), own, true}}));
 
   const fs::path dir = root_ / "worked in";

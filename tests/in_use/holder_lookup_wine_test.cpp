@@ -18,12 +18,14 @@
 #include "confined_folder_win.h"
 #include "deletion/force_delete.h"
 #include "in_use/holder_lookup.h"
+#include "own_holder_entries.h"
 #include "win_holding.h"
 
 namespace valmoro {
 namespace {
 
 using test::failure;
+using test::own_holder_entries;
 
 using test::ConfinedFolder;
 using test::HoldingProcess;
@@ -164,18 +166,11 @@ TEST_F(HolderLookupWine, NamesAHelperThatLoadedADllFromTheFolder) {
 // program may be running from the same folder: they are named, but not as this one.
 TEST_F(HolderLookupWine, NamesThisProcessAsItsOwnWhereItRunsFromOrLoadsFromTheTarget) {
   const std::uint32_t own = GetCurrentProcessId();
-  const auto own_entries = [own](const std::vector<Holder>& holders) {
-    std::vector<Holder> found;
-    for (const Holder& holder : holders) {
-      EXPECT_EQ(holder.own, holder.pid == own) << holder.image << " " << holder.pid;
-      if (holder.pid == own) found.push_back(holder);
-    }
-    return found;
-  };
   const std::string exe = from_wide(own_exe_path());
   const std::string image = exe.substr(exe.find_last_of('\\') + 1);
-  EXPECT_EQ(own_entries(find_holders(exe, false)), (std::vector<Holder>{{image, own, true}}));
-  EXPECT_EQ(own_entries(find_holders(exe.substr(0, exe.find_last_of('\\')), true)),
+  EXPECT_EQ(own_holder_entries(find_holders(exe, false), own),
+            (std::vector<Holder>{{image, own, true}}));
+  EXPECT_EQ(own_holder_entries(find_holders(exe.substr(0, exe.find_last_of('\\')), true), own),
             (std::vector<Holder>{{image, own, true}}));
 
   const std::string dir = folder_.path() + "\\own plugins";

@@ -21,15 +21,17 @@ namespace {
 namespace fs = std::filesystem;
 using test::differences;
 using test::FakeTools;
+using test::kLinksInTree;
 using test::make_file;
 using test::make_folder_with_file;
+using test::make_tree_with_links;
 using test::Outside;
 using test::Snapshot;
 using test::take_snapshot;
 
 // The snapshot with the entries named left out.
-Snapshot without(Snapshot shot, std::initializer_list<const char*> names) {
-  for (const char* name : names) shot.erase(name);
+Snapshot without(Snapshot shot, const std::vector<std::string>& names) {
+  for (const std::string& name : names) shot.erase(name);
   return shot;
 }
 
@@ -37,32 +39,24 @@ TEST(LinkWalk, RemovesEveryLinkInsideAsALinkAndNothingElse) {
   FakeTools fakes;
   const Outside outside(fakes.root());
   const fs::path tree = fakes.work() / "tree";
-  make_folder_with_file(tree / "a" / "b");
-  make_file(tree / "top.txt");
+  make_tree_with_links(tree, outside);
   make_file(tree / "a" / "name ending in a dot.");
-  fs::create_directory_symlink(outside.folder, tree / "to folder");
-  fs::create_symlink("../../outside.txt", tree / "to file");
-  fs::create_symlink(fakes.root() / "missing", tree / "a" / "dangling");
-  fs::create_directory_symlink(outside.folder, tree / "a" / "b" / "two down");
-  fs::create_directory_symlink("../a", tree / "a" / "b" / "inside the tree");
   const Snapshot outside_before = take_snapshot(fakes.root(), fakes.work());
   const Snapshot tree_before = take_snapshot(tree);
 
   TreeFindings found;
   EXPECT_TRUE(remove_links_inside(tree.string(), &found));
   // What the recursive tools meet afterwards: every file and folder inside, no link.
-  EXPECT_EQ(found.entries, tree_before.size() - 5);
+  EXPECT_EQ(found.entries, tree_before.size() - kLinksInTree.size());
 
-  EXPECT_EQ(differences(without(tree_before, {"to folder", "to file", "a/dangling", "a/b/two down",
-                                              "a/b/inside the tree"}),
-                        take_snapshot(tree)),
+  EXPECT_EQ(differences(without(tree_before, kLinksInTree), take_snapshot(tree)),
             std::vector<std::string>{});
   EXPECT_EQ(differences(outside_before, take_snapshot(fakes.root(), fakes.work())),
             std::vector<std::string>{});
   // A tree without links: nothing to do, and nothing done.
   EXPECT_TRUE(remove_links_inside(tree.string(), &found));
-  EXPECT_EQ(take_snapshot(tree).size(), tree_before.size() - 5);
-  EXPECT_EQ(found.entries, tree_before.size() - 5);
+  EXPECT_EQ(take_snapshot(tree).size(), tree_before.size() - kLinksInTree.size());
+  EXPECT_EQ(found.entries, tree_before.size() - kLinksInTree.size());
 }
 
 struct FindingCase {

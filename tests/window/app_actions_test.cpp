@@ -10,8 +10,6 @@
 namespace valmoro::test {
 namespace {
 
-const char* const kFailure = "删除失败！\n\n目标: x";
-
 TEST_F(AppTest, BlankFieldWarnsAndAsksNothing) {
   build();
   for (const char* blank : {"", "   ", "\t\u3000\n ", "\"\"", " \" \u3000\" "}) {
@@ -86,7 +84,7 @@ TEST_F(AppTest, AnsweringNoChangesNothing) {
   EXPECT_EQ(questions.size(), 2u);
   EXPECT_EQ(field(), "C:/keep");
   EXPECT_EQ(result(), kFailure);
-  EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "red");
+  EXPECT_EQ(colour(), "red");
   EXPECT_FALSE(delete_button_disabled());
 }
 
@@ -109,9 +107,8 @@ TEST_F(AppTest, OutcomeIsShownInItsColourAndOnlySuccessEmptiesTheField) {
     next_outcome = c.outcome;
     press_delete();
     EXPECT_EQ(result(), c.outcome.msg);
-    EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), c.colour);
-    EXPECT_EQ(tk({app->result_text, "tag", "ranges", "all"}),
-              "1.0 " + tk({app->result_text, "index", "end"}));
+    EXPECT_EQ(colour(), c.colour);
+    EXPECT_TRUE(all_in_colour());
     EXPECT_EQ(tk({app->result_text, "cget", "-state"}), "disabled");
     EXPECT_EQ(field(), c.field_after);
     EXPECT_FALSE(delete_button_disabled());
@@ -122,10 +119,10 @@ TEST_F(AppTest, OutcomeIsShownInItsColourAndOnlySuccessEmptiesTheField) {
 TEST_F(AppTest, ButtonIsDisabledOnlyWhileTheDeleterRuns) {
   Gate gates[2];
   int runs = 0;
-  build_with([&](std::string_view, const StepReport&) {
+  build({.deleter = [&](std::string_view, const StepReport&) {
     gates[runs++].arrive_and_wait();
     return DeleteOutcome{true, "删除成功！"};
-  });
+  }});
   for (int i = 0; i < 2; ++i) {
     set_field(i == 0 ? "C:/a" : "C:/b");
     EXPECT_FALSE(delete_button_disabled());
@@ -146,10 +143,10 @@ TEST_F(AppTest, ButtonIsDisabledOnlyWhileTheDeleterRuns) {
 // until it has looked.
 TEST_F(AppTest, PendingEventsAreServedBeforeTheDeleterRuns) {
   Gate gate;
-  build_with([&](std::string_view, const StepReport&) {
+  build({.deleter = [&](std::string_view, const StepReport&) {
     gate.arrive_and_wait();
     return DeleteOutcome{true, "删除成功！"};
-  });
+  }});
   root.set_var("::pending_served", "no");
   tk({"after", 0, "set ::pending_served yes"});
   set_field("C:/a");
@@ -162,13 +159,13 @@ TEST_F(AppTest, PendingEventsAreServedBeforeTheDeleterRuns) {
 }
 
 TEST_F(AppTest, ADeleterThatThrowsStillReturnsTheWindowToIdle) {
-  build_with([](std::string_view, const StepReport&) -> DeleteOutcome {
+  build({.deleter = [](std::string_view, const StepReport&) -> DeleteOutcome {
     throw std::runtime_error("无法启动 cmd");
-  });
+  }});
   set_field("C:/a");
   press_delete();
   EXPECT_EQ(result(), "删除过程出错: 无法启动 cmd");
-  EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "red");
+  EXPECT_EQ(colour(), "red");
   EXPECT_FALSE(delete_button_disabled());
   EXPECT_EQ(tk({app->result_text, "cget", "-state"}), "disabled");
   EXPECT_EQ(field(), "C:/a");
@@ -212,10 +209,10 @@ TEST_F(AppTest, PathsWithTclSyntaxAreOnlyText) {
       "C:/x/{unbalanced \\\"q\" ;exit",
       "C:/数据/😀 ü\\日志.txt",
   };
-  build_with([&](std::string_view path, const StepReport&) {
+  build({.deleter = [&](std::string_view path, const StepReport&) {
     deleted.emplace_back(path);
     return DeleteOutcome{false, "找不到目标:\n" + std::string(path)};
-  });
+  }});
   for (const std::string& path : paths) {
     file_choice = path;
     tk({app->file_button, "invoke"});

@@ -18,7 +18,6 @@
 namespace valmoro::test {
 namespace {
 
-const char* const kFailure = "删除失败！\n\n目标: T:\\work\\locked.txt";
 const char* const kTyped = "T:\\work\\locked.txt";
 const char* const kCloseTitle = "关闭占用程序";
 const char* const kAsk = "是否让这些程序关闭，然后再删除？关闭前它们可以保存未保存的内容。";
@@ -58,16 +57,11 @@ class AppCloseHoldersTest : public AppTest {
     };
   }
 
-  static DeleteOutcome survived(std::vector<Holder> holders, const char* msg = kFailure) {
-    return {false, msg, "\\\\?\\T:\\work\\locked.txt", false, std::move(holders)};
-  }
-
   std::vector<std::string> titles() const {
     std::vector<std::string> result;
     for (const Box& box : questions) result.push_back(box.title);
     return result;
   }
-  std::string colour() { return tk({app->result_text, "tag", "cget", "all", "-foreground"}); }
   // The window is served while the holders are waited for: the test's own loop, on the Tk
   // thread, sees the wait, the button disabled and naming it.
   void press_with(std::vector<bool> replies, const std::string& typed = kTyped) {
@@ -127,7 +121,7 @@ TEST_F(AppCloseHoldersTest, TheQuestionNamesOnlyTheProgramsToBeAsked) {
     SCOPED_TRACE(c.name);
     questions.clear();
     askable_pids = c.askable;
-    next_outcome = survived(c.holders);
+    next_outcome = survived({.holders = c.holders});
     press_with({true, false, false});
     ASSERT_EQ(titles(), (std::vector<std::string>{"确认删除", kCloseTitle, "重启时删除"}));
     EXPECT_EQ(questions[1].message,
@@ -153,7 +147,7 @@ TEST_F(AppCloseHoldersTest, YesAsksWaitsAndTheDeletionRunsAgain) {
       // The restart question names whoever holds it now, and no second close question comes
       // although notepad.exe is still named and could be asked.
       {"red brings the restart question",
-       survived({{"notepad.exe", 8}}, "删除失败！\n\n再次失败"),
+       survived({.holders = {{"notepad.exe", 8}}, .msg = "删除失败！\n\n再次失败"}),
        {"确认删除", kCloseTitle, "重启时删除"},
        "red",
        kTyped},
@@ -168,7 +162,7 @@ TEST_F(AppCloseHoldersTest, YesAsksWaitsAndTheDeletionRunsAgain) {
     deleted.clear();
     disabled_while_waiting = false;
     served = false;
-    outcomes = {survived(holders), c.again};
+    outcomes = {survived({.holders = holders}), c.again};
     press_with({true, true, false});
     EXPECT_EQ(titles(), c.titles);
     EXPECT_EQ(asked, std::vector<std::vector<Holder>>{to_ask});
@@ -196,7 +190,8 @@ TEST_F(AppCloseHoldersTest, EveryQuestionShowsTheConfirmedTarget) {
   build_asking();
   askable_pids = {8};
   entries = {target, "T:\\work\\资料"};
-  outcomes = {survived({{"notepad.exe", 8}}), survived({{"notepad.exe", 8}})};
+  outcomes = {survived({.holders = {{"notepad.exe", 8}}}),
+              survived({.holders = {{"notepad.exe", 8}}})};
   press_with({true, true, false}, target);
   ASSERT_EQ(titles(), (std::vector<std::string>{"确认删除", kCloseTitle, "重启时删除"}));
   for (const Box& box : questions)
@@ -207,7 +202,7 @@ TEST_F(AppCloseHoldersTest, EveryQuestionShowsTheConfirmedTarget) {
 TEST_F(AppCloseHoldersTest, NoAsksNoOneAndTheRestartQuestionFollows) {
   build_asking();
   askable_pids = {8};
-  next_outcome = survived({{"notepad.exe", 8}});
+  next_outcome = survived({.holders = {{"notepad.exe", 8}}});
   press_with({true, false, true});
   EXPECT_EQ(titles(), (std::vector<std::string>{"确认删除", kCloseTitle, "重启时删除"}));
   EXPECT_TRUE(asked.empty());
@@ -222,7 +217,7 @@ TEST_F(AppCloseHoldersTest, NoAsksNoOneAndTheRestartQuestionFollows) {
 TEST_F(AppCloseHoldersTest, TheQuestionComesOncePerPress) {
   build_asking();
   askable_pids = {8};
-  next_outcome = survived({{"notepad.exe", 8}});
+  next_outcome = survived({.holders = {{"notepad.exe", 8}}});
   press_with({true, true, false});
   press_with({true, true, false});
   EXPECT_EQ(titles(), (std::vector<std::string>{"确认删除", kCloseTitle, "重启时删除", "确认删除",
@@ -237,8 +232,9 @@ TEST_F(AppCloseHoldersTest, NotAskedWhenNoHolderCanBeAsked) {
     DeleteOutcome outcome;
   };
   const Case cases[] = {
-      {"only holders that cannot be asked", survived({{"svchost.exe", 9}, {"tray.exe", 10}})},
-      {"no holder named", survived({})},
+      {"only holders that cannot be asked",
+       survived({.holders = {{"svchost.exe", 9}, {"tray.exe", 10}}})},
+      {"no holder named", survived()},
       {"success", {true, "删除成功！"}},
       {"not found", {false, "找不到目标:\nT:\\work\\locked.txt"}},
   };
@@ -273,7 +269,7 @@ TEST_F(AppCloseHoldersTest, ValmoroItselfIsNeverAskedToClose) {
   build();
   askable_pids = {42, 8};
 
-  next_outcome = survived({itself});
+  next_outcome = survived({.holders = {itself}});
   press_with({true, false});
   EXPECT_EQ(titles(), (std::vector<std::string>{"确认删除", "重启时删除"}));
   EXPECT_EQ(questions.back().message,
@@ -283,7 +279,7 @@ TEST_F(AppCloseHoldersTest, ValmoroItselfIsNeverAskedToClose) {
   EXPECT_TRUE(offered.empty());
 
   questions.clear();
-  next_outcome = survived({editor, itself});
+  next_outcome = survived({.holders = {editor, itself}});
   press_with({true, false, false});
   EXPECT_EQ(titles(), (std::vector<std::string>{"确认删除", kCloseTitle, "重启时删除"}));
   EXPECT_EQ(offered, std::vector<std::vector<Holder>>{{editor}});
@@ -294,7 +290,7 @@ TEST_F(AppCloseHoldersTest, ValmoroItselfIsNeverAskedToClose) {
 // An App given no way to ask (every call site before it existed) never asks.
 TEST_F(AppCloseHoldersTest, AnAppWithoutAWayToAskNeverAsks) {
   build();
-  next_outcome = survived({{"notepad.exe", 8}});
+  next_outcome = survived({.holders = {{"notepad.exe", 8}}});
   press_with({true});
   EXPECT_EQ(titles(), std::vector<std::string>{"确认删除"});
   EXPECT_EQ(deleted.size(), 1u);
@@ -306,7 +302,7 @@ TEST_F(AppCloseHoldersTest, AWaitThatThrowsStillRunsTheDeletionAgain) {
   askable_pids = {8};
   close.wait = [](const std::vector<Holder>&) { throw std::runtime_error("wait failed"); };
   build();
-  outcomes = {survived({{"notepad.exe", 8}}), {true, "删除成功！"}};
+  outcomes = {survived({.holders = {{"notepad.exe", 8}}}), {true, "删除成功！"}};
   press_with({true, true});
   EXPECT_EQ(deleted.size(), 2u);
   EXPECT_EQ(result(), "删除成功！");

@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "deletion/deletion_target.h"
@@ -44,40 +45,36 @@ void AppTest::Gate::open() {
   changed_.notify_all();
 }
 
-void AppTest::build(bool admin) {
-  build_with(
-      [this](std::string_view path, const StepReport&) {
-        deleted.emplace_back(path);
-        if (outcomes.empty()) return next_outcome;
-        DeleteOutcome outcome = outcomes.front();
-        outcomes.pop_front();
-        return outcome;
-      },
-      admin);
-}
+void AppTest::build(AppOptions options) {
+  // Thrown, not asserted: a test whose App was not built must not go on to use it.
+  if (options.platform && options.deleter)
+    throw std::logic_error("a platform brings its own deleter");
+  TargetOf target_of = [this](std::string_view text) {
+    return deletion_target(text, PathSyntax::kWindows, [this](const std::string& path) {
+      looked_up.push_back(path);
+      return entries.count(path) > 0;
+    });
+  };
+  Deleter deleter = [this](std::string_view path, const StepReport&) {
+    deleted.emplace_back(path);
+    if (outcomes.empty()) return next_outcome;
+    DeleteOutcome outcome = outcomes.front();
+    outcomes.pop_front();
+    return outcome;
+  };
+  if (options.deleter) deleter = std::move(options.deleter);
+  if (options.platform) {
+    const DeletionPlatform& platform = *options.platform;
+    target_of = [platform](std::string_view text) { return deletion_target(text, platform); };
+    deleter = [platform](std::string_view target, const StepReport& report) {
+      DeletionPlatform told = platform;
+      told.report_step = report;
+      return delete_target(std::string(target), told);
+    };
+  }
+  if (options.drops && !load_dnd(root.interp()))
+    throw std::runtime_error("tkdnd cannot be loaded into the test's root");
 
-void AppTest::build_with(Deleter deleter, bool admin) {
-  build_app(
-      [this](std::string_view text) {
-        return deletion_target(text, PathSyntax::kWindows, [this](const std::string& path) {
-          looked_up.push_back(path);
-          return entries.count(path) > 0;
-        });
-      },
-      std::move(deleter), admin);
-}
-
-void AppTest::build_on(const DeletionPlatform& platform, bool admin) {
-  build_app([platform](std::string_view text) { return deletion_target(text, platform); },
-            [platform](std::string_view target, const StepReport& report) {
-              DeletionPlatform told = platform;
-              told.report_step = report;
-              return delete_target(std::string(target), told);
-            },
-            admin);
-}
-
-void AppTest::build_app(TargetOf target_of, Deleter deleter, bool admin) {
   AppDialogs dialogs;
   dialogs.show_warning = [this](const std::string& title, const std::string& message) {
     warnings.push_back({title, message});
@@ -97,10 +94,9 @@ void AppTest::build_app(TargetOf target_of, Deleter deleter, bool admin) {
     dialog_titles.push_back(title);
     return folder_choice;
   };
-  // Drops as far as this process's probe has decided: only the drop tests probe first.
   app = std::make_unique<App>(
-      root, HAS_DND, std::move(dialogs), std::move(target_of), std::move(deleter),
-      [admin] { return admin; }, restart, close);
+      root, options.drops, std::move(dialogs), std::move(target_of), std::move(deleter),
+      [admin = options.admin] { return admin; }, restart, close);
   tk({"update"});
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deletion/force_delete.h"
@@ -17,6 +18,42 @@
 #include "window/app.h"
 
 namespace valmoro::test {
+
+// How the App under test is built. Left as they are: the scripted target lookup on
+// `entries` under Windows syntax, the scripted deleter below, an administrator, no drops.
+struct AppOptions {
+  // Takes the place of the scripted deleter; the target still comes from the scripted lookup.
+  Deleter deleter{};
+  // Takes the place of both: the target and the deletion as main gives them
+  // (deletion_target, delete_target) on this platform, which is told each step.
+  std::optional<DeletionPlatform> platform{};
+  bool admin = true;
+  // Whether the window takes drops: the drag-and-drop extension is loaded into this test's
+  // own root, and the test fails where it cannot be. Never the process's earlier answer.
+  bool drops = false;
+};
+
+// The failure text of a scripted deletion, and the target that survived it.
+inline constexpr const char* kFailure = "删除失败！\n\n目标: T:\\work\\locked.txt";
+inline constexpr const char* kSurvivingTarget = "\\\\?\\T:\\work\\locked.txt";
+// Which entry survived: the restart offer asks whether the target still leads to it.
+inline constexpr FileIdentity kSurvivor{7, {1, 2, 3}};
+// What a test says of a target that survived; the rest is as above.
+struct Survivor {
+  std::string target = kSurvivingTarget;
+  bool is_dir = false;
+  std::vector<Holder> holders{};
+  std::string msg = kFailure;
+};
+// The outcome of a target that survived every attempt, as delete_target gives it.
+inline DeleteOutcome survived(Survivor survivor = {}) {
+  DeleteOutcome outcome{false, std::move(survivor.msg)};
+  outcome.surviving_target = std::move(survivor.target);
+  outcome.surviving_is_dir = survivor.is_dir;
+  outcome.holders = std::move(survivor.holders);
+  outcome.surviving_identity = kSurvivor;
+  return outcome;
+}
 
 // A real App on a real Tk root, with every box and dialog answered and recorded by the test.
 class AppTest : public ::testing::Test {
@@ -26,17 +63,18 @@ class AppTest : public ::testing::Test {
     std::string message;
   };
 
-  // With the scripted deleter below, or the one given; either way the target comes from the
-  // real deletion_target on the scripted `entries`, under Windows syntax.
-  void build(bool admin = true);
-  void build_with(Deleter deleter, bool admin = true);
-  // The target and the deletion as main gives them (deletion_target, delete_target), on
-  // `platform`, which is told each step.
-  void build_on(const DeletionPlatform& platform, bool admin = true);
+  void build(AppOptions options = {});
   std::string tk(std::initializer_list<TclObj> words) { return root.call(words).str(); }
   std::string field() { return root.get_var(app->entry_var); }
   void set_field(const std::string& text) { root.set_var(app->entry_var, text); }
   std::string result() { return tk({app->result_text, "get", "1.0", "end-1c"}); }
+  // The colour of the outcome in the result area.
+  std::string colour() { return tk({app->result_text, "tag", "cget", "all", "-foreground"}); }
+  // The whole result area, to its last character, carries the outcome's colour.
+  bool all_in_colour() {
+    return tk({app->result_text, "tag", "ranges", "all"}) ==
+           "1.0 " + tk({app->result_text, "index", "end"});
+  }
   bool delete_button_disabled() { return tk({app->btn_delete, "instate", "disabled"}) == "1"; }
   std::string delete_button_text() { return tk({app->btn_delete, "cget", "-text"}); }
   // Presses the button and serves the window's events until the deletion it started ended.
@@ -83,8 +121,6 @@ class AppTest : public ::testing::Test {
   DeleteOutcome next_outcome{true, "删除成功！"};
   RestartDeletion restart;  // what build() gives the App; left empty, nothing is offered
   HolderClose close;        // likewise: left empty, no holder is asked to close
-
-  void build_app(TargetOf target_of, Deleter deleter, bool admin);
 
   // Last, so that it goes first: a deletion still running when a test ends is served to its
   // end while the answers above still stand.

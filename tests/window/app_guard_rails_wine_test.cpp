@@ -32,7 +32,7 @@ class AppGuardRailsWine : public AppTest {
     make_file(fs::path(L"T:\\keep.txt"));
     make_folder_with_file(fs::path(L"T:\\keep_dir"));
     make_file(fs::path(L"T:\\sibling.bin"));
-    build_on(native_platform());
+    build({.platform = native_platform()});
   }
   ~AppGuardRailsWine() override {
     for (const wchar_t* path : {L"T:\\keep.txt", L"T:\\sibling.bin", L"T:\\keep_dir\\inner.txt"})
@@ -47,7 +47,7 @@ class AppGuardRailsWine : public AppTest {
     press_delete();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(result(), message);
-    EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "red");
+    EXPECT_EQ(colour(), "red");
     EXPECT_EQ(field(), typed);
     EXPECT_FALSE(delete_button_disabled());
   }

@@ -22,7 +22,7 @@ class AppHostileTest : public AppTest {
  protected:
   virtual bool whole_sequence() const { return false; }
   void SetUp() override {
-    build_on(whole_sequence() ? native_platform() : tools_only());
+    build({.platform = whole_sequence() ? native_platform() : tools_only()});
     make_file(fakes.work() / "sibling.txt");
     make_folder_with_file(fakes.work() / "sibling_dir");
     // Lies outside the sandbox: a tool that followed a link into it is refused and recorded.
@@ -30,7 +30,6 @@ class AppHostileTest : public AppTest {
     make_file(destination() / "file.txt");
   }
   fs::path destination() const { return fakes.root() / "destination"; }
-  std::string colour() { return tk({app->result_text, "tag", "cget", "all", "-foreground"}); }
 
   static std::string failure_start(const std::string& target, const std::string& entry) {
     return "删除失败！\n\n目标: " + target + "\n\n错误详情:\n" + entry;
@@ -51,6 +50,7 @@ struct Fault {
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.id; }
+std::string fault_name(const ::testing::TestParamInfo<Fault>& info) { return info.param.id; }
 
 const Fault kFaults[] = {
     {"preparation_tool_cannot_start", Target::kFile, {"takeown"}, {}, true, nullptr},
@@ -79,42 +79,57 @@ const Fault kFaults[] = {
     {"link_to_folder", Target::kLinkToFolder, {}, {}, true, nullptr},
 };
 
-class AppFaults : public AppHostileTest, public ::testing::WithParamInterface<Fault> {};
-
-TEST_P(AppFaults, EndInAnOutcomeWithTheWindowIdleAndOnlyTheTargetTouched) {
-  const Fault& f = GetParam();
-  const fs::path target = fakes.work() / "target";
-  switch (f.target) {
-    case Target::kFile:
-      make_file(target);
-      break;
-    case Target::kFolder:
-      make_folder_with_file(target);
-      break;
-    case Target::kLinkToFolder:
-      fs::create_directory_symlink(destination() / "folder", target);
-      break;
-    case Target::kDanglingLink:
-      fs::create_symlink(destination() / "missing", target);
-      break;
+class AppFaults : public AppHostileTest, public ::testing::WithParamInterface<Fault> {
+ protected:
+  // Makes the target, in the sandbox, of the kind the fault names.
+  fs::path target_for(Target kind) {
+    const fs::path target = fakes.work() / "target";
+    switch (kind) {
+      case Target::kFile:
+        make_file(target);
+        break;
+      case Target::kFolder:
+        make_folder_with_file(target);
+        break;
+      case Target::kLinkToFolder:
+        fs::create_directory_symlink(destination() / "folder", target);
+        break;
+      case Target::kDanglingLink:
+        fs::create_symlink(destination() / "missing", target);
+        break;
+    }
+    return target;
   }
-  const Snapshot others_before = take_snapshot(fakes.work(), target);
-  const Snapshot all_before = take_snapshot(fakes.work());
-  const Snapshot destination_before = take_snapshot(destination());
-  for (const std::string& tool : f.removed_tools) fakes.remove_tool(tool);
-  for (const std::string& line : f.plan) fakes.plan(line);
-
-  set_field(target.string());
-  press_delete();
-
-  ASSERT_EQ(questions.size(), 1u);
-  if (f.ok) {
+  // Green, the field emptied, the target gone and every other entry of the sandbox as it was.
+  void expect_gone_alone(const fs::path& target, const Snapshot& others_before) {
     EXPECT_EQ(result(), "删除成功！");
     EXPECT_EQ(colour(), "green");
     EXPECT_EQ(field(), "");
     EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
     EXPECT_EQ(differences(others_before, take_snapshot(fakes.work(), target)),
               std::vector<std::string>{});
+  }
+  // The tools the fault takes away, and the answers it plans.
+  void apply(const Fault& f) {
+    for (const std::string& tool : f.removed_tools) fakes.remove_tool(tool);
+    for (const std::string& line : f.plan) fakes.plan(line);
+  }
+};
+
+TEST_P(AppFaults, EndInAnOutcomeWithTheWindowIdleAndOnlyTheTargetTouched) {
+  const Fault& f = GetParam();
+  const fs::path target = target_for(f.target);
+  const Snapshot others_before = take_snapshot(fakes.work(), target);
+  const Snapshot all_before = take_snapshot(fakes.work());
+  const Snapshot destination_before = take_snapshot(destination());
+  apply(f);
+
+  set_field(target.string());
+  press_delete();
+
+  ASSERT_EQ(questions.size(), 1u);
+  if (f.ok) {
+    expect_gone_alone(target, others_before);
   } else {
     if (f.entry) {
       EXPECT_EQ(result().rfind(failure_start(target.string(), f.entry), 0), 0u) << result();
@@ -134,10 +149,7 @@ TEST_P(AppFaults, EndInAnOutcomeWithTheWindowIdleAndOnlyTheTargetTouched) {
     EXPECT_EQ(e.substr(e.rfind('\t') + 1), target.string()) << e;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AppFaults, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                           return std::string(info.param.id);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, AppFaults, ::testing::ValuesIn(kFaults), fault_name);
 
 class AppFaultsWhole : public AppFaults {
  protected:
@@ -148,34 +160,15 @@ class AppFaultsWhole : public AppFaults {
 // takes, green, and nothing beside the target changes.
 TEST_P(AppFaultsWhole, AnyTargetTheToolsLeaveGoesByValmorosOwnRemoval) {
   const Fault& f = GetParam();
-  const fs::path target = fakes.work() / "target";
-  switch (f.target) {
-    case Target::kFile:
-      make_file(target);
-      break;
-    case Target::kFolder:
-      make_folder_with_file(target);
-      break;
-    case Target::kLinkToFolder:
-      fs::create_directory_symlink(destination() / "folder", target);
-      break;
-    case Target::kDanglingLink:
-      FAIL() << "a dangling link has nothing to remove";
-  }
+  const fs::path target = target_for(f.target);
   const Snapshot others_before = take_snapshot(fakes.work(), target);
   const Snapshot destination_before = take_snapshot(destination());
-  for (const std::string& tool : f.removed_tools) fakes.remove_tool(tool);
-  for (const std::string& line : f.plan) fakes.plan(line);
+  apply(f);
 
   set_field(target.string());
   press_delete();
 
-  EXPECT_EQ(result(), "删除成功！");
-  EXPECT_EQ(colour(), "green");
-  EXPECT_EQ(field(), "");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
-  EXPECT_EQ(differences(others_before, take_snapshot(fakes.work(), target)),
-            std::vector<std::string>{});
+  expect_gone_alone(target, others_before);
   EXPECT_EQ(differences(destination_before, take_snapshot(destination())),
             std::vector<std::string>{});
   EXPECT_FALSE(delete_button_disabled());
@@ -191,9 +184,7 @@ std::vector<Fault> faults_with_a_target() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AppFaultsWhole, ::testing::ValuesIn(faults_with_a_target()),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                           return std::string(info.param.id);
-                         });
+                         fault_name);
 
 // A chosen path, and the tools' output about it, reach the box and the result area as text.
 // Every attempt is refused, so the outcome repeats the path. The witness lies in the sandbox

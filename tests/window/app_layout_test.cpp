@@ -157,7 +157,7 @@ TEST_F(AppLayoutTest, StatusLineSaysWhetherRightsAreHeld) {
   };
   for (const Case& c :
        {Case{true, "管理员权限: 已获取", "green"}, Case{false, "管理员权限: 未获取", "red"}}) {
-    build(c.admin);
+    build({.admin = c.admin});
     const std::string status = root.list(root.call({"pack", "slaves", "."})).back();
     EXPECT_EQ(tk({status, "cget", "-text"}), c.text);
     EXPECT_EQ(tk({status, "cget", "-foreground"}), c.colour);

@@ -64,7 +64,7 @@ class AppNamesWine : public AppTest, public ::testing::WithParamInterface<Window
 TEST_P(AppNamesWine, ExactlyTheTypedNameGoes) {
   const WindowCase& c = GetParam();
   const HostileName& row = row_named(c.row);
-  build_on(folder_.platform());
+  build({.platform = folder_.platform()});
   const std::string work = folder_.path() + "\\case";
   const std::string target = work + "\\" + row.name;
   make_file(fs::path(to_wide(work + "\\sibling.txt")));
@@ -92,7 +92,7 @@ TEST_P(AppNamesWine, ExactlyTheTypedNameGoes) {
   EXPECT_EQ(questions[0].message,
             "确定要强制删除吗？\n\n" + name.expected + "\n\n此操作不可恢复！");
   EXPECT_EQ(result(), "删除成功！");
-  EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "green");
+  EXPECT_EQ(colour(), "green");
   EXPECT_FALSE(exists_exactly(target)) << "the target is still there";
   EXPECT_EQ(differences(before, take_snapshot(fs::path(to_wide(work)), fs::path(to_wide(target)))),
             std::vector<std::string>{});

@@ -32,15 +32,6 @@ class AppOwnRemovalTest : public AppTest {
     fakes.plan("cmd", FakePlan().prints("Success.\r\n"));
   }
 
-  // The platform's own force_delete, with what a test changes in `platform`.
-  void build_on(const DeletionPlatform& platform) {
-    build_with([platform](std::string_view path, const StepReport& report) {
-      DeletionPlatform told = platform;
-      told.report_step = report;
-      return force_delete(path, told);
-    });
-  }
-
   // Beside the sandbox: what a link inside the tree leads to.
   fs::path outside() const { return fakes.root() / "outside"; }
   fs::path tree() const { return fakes.work() / "tree"; }
@@ -62,7 +53,7 @@ class AppOwnRemovalTest : public AppTest {
     set_field(tree().string());
     press_delete();
     EXPECT_EQ(result(), "删除成功！");
-    EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "green");
+    EXPECT_EQ(colour(), "green");
     EXPECT_EQ(field(), "");
     EXPECT_FALSE(fs::exists(fs::symlink_status(tree())));
     EXPECT_EQ(cmd_runs(), 2u);
@@ -90,7 +81,7 @@ TEST_F(AppOwnRemovalTest, ATreePastMaxPathWithAReadOnlyFileAtTheBottomGoes) {
     run_without_dac_override([&] { result = own_removal(path); });
     return result;
   };
-  build_on(platform);
+  build({.platform = platform});
   delete_tree_and_expect_green(around());
 }
 
@@ -105,7 +96,7 @@ TEST_F(AppOwnRemovalTest, ALinkInsidePointingOutOfTheTreeGoesAsALink) {
   fs::create_directory_symlink("../..", tree() / "a" / "b" / "back up");
   DeletionPlatform platform = native_platform();
   platform.remove_links_inside = [](const std::string&, TreeFindings*) { return false; };
-  build_on(platform);
+  build({.platform = platform});
   delete_tree_and_expect_green(around());
 }
 
@@ -125,7 +116,7 @@ TEST_F(AppOwnRemovalTest, AFolderSwappedForALinkToTheOutsideLeavesTheOutsideWhol
       fs::create_directory_symlink(outside(), tree() / "a");
     });
   };
-  build_on(platform);
+  build({.platform = platform});
   const Snapshot outside_before = take_snapshot(outside());
   set_field(tree().string());
   press_delete();

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 class AppProgressTest : public AppTest {
  protected:
-  void SetUp() override { build_on(native_platform()); }
+  void SetUp() override { build({.platform = native_platform()}); }
 
   // `files` files spread over ten folders.
   fs::path make_tree(const std::string& name, int files) {
@@ -78,7 +78,6 @@ class AppProgressTest : public AppTest {
     return names;
   }
 
-  std::string colour() { return tk({app->result_text, "tag", "cget", "all", "-foreground"}); }
   // Once "." is destroyed, Tk's commands (winfo among them) answer no more; its own goes.
   bool exists(const std::string& widget) { return tk({"info", "commands", widget}) == widget; }
 
@@ -122,7 +121,7 @@ TEST_F(AppProgressTest, LabelsNameEachStepInOrderAndTheCountRises) {
 // Valmoro's own removal stands in here: natively it would take what the tools leave.
 class AppProgressOfASurvivorTest : public AppProgressTest {
  protected:
-  void SetUp() override { build_on(own_removal_refused()); }
+  void SetUp() override { build({.platform = own_removal_refused()}); }
 };
 
 // A file that survives: every attempt, Valmoro's own removal, then the lookup, and the failure
@@ -218,10 +217,10 @@ TEST_F(AppProgressTest, ACloseWhileIdleClosesAtOnce) {
 // to the window, and the window draws it again because its thread serves events.
 TEST_F(AppTest, TheWindowIsRepaintedAfterBeingCoveredWhileADeletionRuns) {
   Gate gate;
-  build_with([&](std::string_view, const StepReport&) {
+  build({.deleter = [&](std::string_view, const StepReport&) {
     gate.arrive_and_wait();
     return DeleteOutcome{true, "删除成功！"};
-  });
+  }});
   ScreenPixels screen;
   ASSERT_TRUE(screen.open());
   set_field("/somewhere/a.txt");

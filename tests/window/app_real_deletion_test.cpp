@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 class AppRealDeletionTest : public AppTest {
  protected:
-  void SetUp() override { build_on(native_platform()); }
+  void SetUp() override { build({.platform = native_platform()}); }
   FakeTools fakes;
 };
 
@@ -28,7 +28,7 @@ TEST_F(AppRealDeletionTest, MissingPathIsReportedInRedAndKeptInTheField) {
   press_delete();
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(result(), "找不到目标:\n" + missing);
-  EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "red");
+  EXPECT_EQ(colour(), "red");
   EXPECT_EQ(field(), missing);
   EXPECT_TRUE(fakes.log().empty());
 }
@@ -43,7 +43,7 @@ TEST_F(AppRealDeletionTest, TclSyntaxInANameIsDeletedAsText) {
     set_field(target.string());
     press_delete();
     EXPECT_EQ(result(), "删除成功！") << name;
-    EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "green");
+    EXPECT_EQ(colour(), "green");
     EXPECT_EQ(field(), "");
     EXPECT_FALSE(fs::exists(target)) << name;
     EXPECT_EQ(questions.back().message,
@@ -105,7 +105,7 @@ class AppWorkbenchRestartTest : public AppTest {
 
 TEST_F(AppWorkbenchRestartTest, ASurvivingTargetIsNotOfferedForTheNextRestartHere) {
   restart = native_restart_deletion();
-  build_on(own_removal_refused());
+  build({.platform = own_removal_refused()});
   fakes.plan_every_tool(FakePlan::idle());
   const fs::path target = fakes.work() / "locked.txt";
   std::ofstream(target) << "x";
@@ -113,7 +113,7 @@ TEST_F(AppWorkbenchRestartTest, ASurvivingTargetIsNotOfferedForTheNextRestartHer
   press_delete();
   EXPECT_TRUE(fs::exists(target));
   EXPECT_EQ(result().rfind("删除失败！", 0), 0u) << result();
-  EXPECT_EQ(tk({app->result_text, "tag", "cget", "all", "-foreground"}), "red");
+  EXPECT_EQ(colour(), "red");
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0].title, "确认删除");
   EXPECT_FALSE(delete_button_disabled());

@@ -13,8 +13,6 @@
 namespace valmoro::test {
 namespace {
 
-const char* const kFailure = "删除失败！\n\n目标: T:\\work\\locked.txt";
-
 struct Scheduled {
   std::string target;
   bool is_dir;
@@ -23,9 +21,6 @@ struct Scheduled {
 
 class AppRestartOfferTest : public AppTest {
  protected:
-  // The entry that survived: the offer asks whether the target still leads to it.
-  static constexpr FileIdentity kSurvivor{7, {1, 2, 3}};
-
   // A scheduler that can, whose target is still there, and that answers `reply`.
   void build_offering(RestartSchedule reply = {true, 1, ""}) {
     restart.available = [this] {
@@ -46,20 +41,6 @@ class AppRestartOfferTest : public AppTest {
     build();
   }
 
-  // The failure outcome of a target that survived, as force_delete gives it.
-  static DeleteOutcome survived(std::string target, bool is_dir = false,
-                                std::vector<Holder> holders = {}) {
-    DeleteOutcome outcome{false, kFailure, std::move(target), is_dir, std::move(holders)};
-    outcome.surviving_identity = kSurvivor;
-    return outcome;
-  }
-
-  std::string colour() { return tk({app->result_text, "tag", "cget", "all", "-foreground"}); }
-  // The whole result area, to its last character, carries the outcome's colour.
-  bool all_in_colour() {
-    return tk({app->result_text, "tag", "ranges", "all"}) ==
-           "1.0 " + tk({app->result_text, "index", "end"});
-  }
   void expect_idle() {
     EXPECT_FALSE(delete_button_disabled());
     EXPECT_EQ(tk({app->result_text, "cget", "-state"}), "disabled");
@@ -89,7 +70,7 @@ TEST_F(AppRestartOfferTest, TheQuestionShowsThePathAsTypedAndTheHoldersBetween) 
   for (const Case& c : cases) {
     questions.clear();
     // The queries got the \\?\ form; the question shows what the user typed, trimmed.
-    next_outcome = survived("\\\\?\\T:\\work\\locked.txt.", false, c.holders);
+    next_outcome = survived({"\\\\?\\T:\\work\\locked.txt.", false, c.holders});
     set_field(" \tT:/work/locked.txt.\u3000");
     press_delete();
     ASSERT_EQ(questions.size(), 2u) << c.holders.size();
@@ -106,7 +87,7 @@ TEST_F(AppRestartOfferTest, ManyHoldersStandInTheQuestionAsInTheMessage) {
   std::vector<Holder> holders;
   for (std::uint32_t pid = 1; pid <= 11; ++pid) holders.push_back({"p.exe", pid});
   build_offering();
-  next_outcome = survived("T:\\work\\locked.txt", false, holders);
+  next_outcome = survived({"T:\\work\\locked.txt", false, holders});
   set_field("T:\\work\\locked.txt");
   press_delete();
   ASSERT_EQ(questions.size(), 2u);
@@ -125,7 +106,7 @@ TEST_F(AppRestartOfferTest, YesSchedulesTheSurvivingTargetAndTheOutcomeStaysRed)
   build_offering();
   for (const Case& c : cases) {
     scheduled.clear();
-    next_outcome = survived(c.target, c.is_dir);
+    next_outcome = survived({c.target, c.is_dir});
     set_field("T:\\typed");
     press_delete();
     EXPECT_EQ(scheduled, (std::vector<Scheduled>{{c.target, c.is_dir}}));
@@ -139,7 +120,7 @@ TEST_F(AppRestartOfferTest, YesSchedulesTheSurvivingTargetAndTheOutcomeStaysRed)
 
 TEST_F(AppRestartOfferTest, AFailurePartWaySaysWhyAndHowManyWereScheduled) {
   build_offering({false, 3, "拒绝访问。"});
-  next_outcome = survived("T:\\work\\folder", true);
+  next_outcome = survived({"T:\\work\\folder", true});
   set_field("T:\\work\\folder");
   press_delete();
   ASSERT_EQ(scheduled.size(), 1u);
@@ -153,7 +134,7 @@ TEST_F(AppRestartOfferTest, AFailurePartWaySaysWhyAndHowManyWereScheduled) {
 TEST_F(AppRestartOfferTest, ASchedulerThatThrowsIsReportedAndTheWindowGoesIdle) {
   build_offering();
   throws = true;
-  next_outcome = survived("T:\\work\\locked.txt");
+  next_outcome = survived({"T:\\work\\locked.txt"});
   set_field("T:\\work\\locked.txt");
   press_delete();
   EXPECT_EQ(result(),
@@ -163,7 +144,7 @@ TEST_F(AppRestartOfferTest, ASchedulerThatThrowsIsReportedAndTheWindowGoesIdle) 
 
 TEST_F(AppRestartOfferTest, NoChangesNothing) {
   build_offering();
-  next_outcome = survived("T:\\work\\locked.txt", false, {{"notepad.exe", 1234}});
+  next_outcome = survived({"T:\\work\\locked.txt", false, {{"notepad.exe", 1234}}});
   answers = {true, false};
   set_field("T:\\work\\locked.txt");
   press_delete();
@@ -188,8 +169,8 @@ TEST_F(AppRestartOfferTest, NeverAskedWhereThereIsNothingToOffer) {
       {"success", {true, "删除成功！"}, true, true},
       {"not found", {false, "找不到目标:\nT:\\work\\x"}, true, true},
       {"refused", {false, "不能强制删除整个磁盘或共享的根目录:\nT:\\"}, true, true},
-      {"gone by now", survived("T:\\work\\x"), true, false},
-      {"platform cannot", survived("T:\\work\\x"), false, true},
+      {"gone by now", survived({"T:\\work\\x"}), true, false},
+      {"platform cannot", survived({"T:\\work\\x"}), false, true},
   };
   build_offering();
   for (const Case& c : cases) {
@@ -221,7 +202,7 @@ TEST_F(AppRestartOfferTest, NeverAskedWhereThereIsNothingToOffer) {
 // An App given no restart deletion (every call site before it existed) never offers one.
 TEST_F(AppRestartOfferTest, AnAppWithoutARestartDeletionNeverOffersOne) {
   build();
-  next_outcome = survived("T:\\work\\locked.txt", false, {{"notepad.exe", 1234}});
+  next_outcome = survived({"T:\\work\\locked.txt", false, {{"notepad.exe", 1234}}});
   set_field("T:\\work\\locked.txt");
   press_delete();
   EXPECT_EQ(questions.size(), 1u);

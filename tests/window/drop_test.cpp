@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "drop_test_support.h"
-#include "window/dnd_probe.h"
 
 namespace valmoro::test {
 namespace {
@@ -16,15 +15,7 @@ namespace fs = std::filesystem;
 
 class DropOntoWindow : public DropTest {
  protected:
-  void SetUp() override {
-    // The probe loads tkdnd into the first root of a process only (ctest gives each test a
-    // process of its own).
-    static bool probed = false;
-    if (probed) GTEST_SKIP() << "run one test per process";
-    probed = true;
-    ASSERT_TRUE(probe_dnd(root.interp())) << "tkdnd is not installed";
-    build_shown();
-  }
+  void SetUp() override { build_shown({.drops = true}); }
 
   // Every step of the XDND exchange took place: the target accepted the position, asked for
   // the files as text/uri-list and finished the drop.

@@ -2,11 +2,12 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace valmoro::test {
 
-void DropTest::build_shown() {
-  build();
+void DropTest::build_shown(AppOptions options) {
+  build(std::move(options));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (tk({"winfo", "viewable", app->entry}) != "1" &&
          std::chrono::steady_clock::now() < deadline) {

@@ -19,8 +19,8 @@ struct TempFolder {
 // under a point, as a file manager's drag does, and drops files there through XDND.
 class DropTest : public AppTest {
  protected:
-  // Builds the App once the probe has decided, and waits until its window is on the screen.
-  void build_shown();
+  // Builds the App and waits until its window is on the screen.
+  void build_shown(AppOptions options);
   // Drops the paths onto the middle of `widget` (for drop_frame: just inside its groove, where
   // its label is not), after checking that the point lies in that widget and no other.
   test::DragReport drop_onto(const std::string& widget, const std::vector<std::string>& paths);

@@ -17,8 +17,8 @@ TEST_F(DropTest, WithoutTheExtensionTheWindowOpensAndADropDoesNothing) {
   const TempFolder removed_after{empty};
   // Hidden from the probe: nothing on the toolkit's package path.
   root.set_var("auto_path", tcl_list({empty.string()}));
-  ASSERT_FALSE(probe_dnd(root.interp()));
-  build_shown();
+  ASSERT_FALSE(load_dnd(root.interp()));
+  build_shown({.drops = false});
   EXPECT_EQ(tk({app->drop_label, "cget", "-text"}), "把文件/文件夹拖到这里");
   EXPECT_EQ(tk({"winfo", "viewable", app->drop_label}), "1");
 

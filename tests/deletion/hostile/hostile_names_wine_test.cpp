@@ -167,18 +167,26 @@ bool exists(const std::string& absolute_path) {
   return GetFileAttributesW(form.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-class HostileNamesWine : public ::testing::TestWithParam<Case> {
+// A confined folder of the suite's own, with the fakes of the tools Wine lacks or stubs; each
+// case works in its case folder.
+template <typename Param>
+class ConfinedCaseTest : public ::testing::TestWithParam<Param> {
  protected:
-  HostileNamesWine() : folder_("hostile-names") {
+  explicit ConfinedCaseTest(const char* name) : folder_(name) {
     for (const char* tool : {"takeown", "icacls", "powershell"})
       ConfinedFolder::install_fake(folder_.bin(), tool);
   }
   // The library's remove_all stops at paths longer than MAX_PATH; the case folder goes first.
-  ~HostileNamesWine() override { remove_tree(wide_path(work())); }
+  ~ConfinedCaseTest() override { remove_tree(wide_path(work())); }
 
   std::string work() const { return folder_.path() + "\\case"; }
 
   ConfinedFolder folder_;
+};
+
+class HostileNamesWine : public ConfinedCaseTest<Case> {
+ protected:
+  HostileNamesWine() : ConfinedCaseTest("hostile-names") {}
 };
 
 TEST_P(HostileNamesWine, OnlyTheTargetGoes) {
@@ -298,17 +306,9 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileNamesWine, ::testing::ValuesIn(windows_cases()), case_name);
 
-class HostileNothingNamedWine : public ::testing::TestWithParam<NothingNamed> {
+class HostileNothingNamedWine : public ConfinedCaseTest<NothingNamed> {
  protected:
-  HostileNothingNamedWine() : folder_("nothing-named") {
-    for (const char* tool : {"takeown", "icacls", "powershell"})
-      ConfinedFolder::install_fake(folder_.bin(), tool);
-  }
-  ~HostileNothingNamedWine() override { remove_tree(wide_path(work())); }
-
-  std::string work() const { return folder_.path() + "\\case"; }
-
-  ConfinedFolder folder_;
+  HostileNothingNamedWine() : ConfinedCaseTest("nothing-named") {}
 };
 
 // Win32 strips a trailing blank, and trimming every one of these characters: neither may turn
