@@ -59,7 +59,7 @@ void AppTest::build(bool admin) {
 void AppTest::build_with(Deleter deleter, bool admin) {
   build_app(
       [this](std::string_view text) {
-        return deletion_target(text, PathSyntax::kWindows, [this](const std::string& path) {
+        return resolve_target(text, PathSyntax::kWindows, [this](const std::string& path) {
           looked_up.push_back(path);
           return entries.count(path) > 0;
         });
@@ -68,7 +68,7 @@ void AppTest::build_with(Deleter deleter, bool admin) {
 }
 
 void AppTest::build_on(const DeletionPlatform& platform, bool admin) {
-  build_app([platform](std::string_view text) { return deletion_target(text, platform); },
+  build_app([platform](std::string_view text) { return resolve_target(text, platform); },
             [platform](std::string_view target, const StepReport& report) {
               DeletionPlatform told = platform;
               told.report_step = report;

@@ -27,10 +27,10 @@ class AppTest : public ::testing::Test {
   };
 
   // With the scripted deleter below, or the one given; either way the target comes from the
-  // real deletion_target on the scripted `entries`, under Windows syntax.
+  // real resolve_target on the scripted `entries`, under Windows syntax.
   void build(bool admin = true);
   void build_with(Deleter deleter, bool admin = true);
-  // The target and the deletion as main gives them (deletion_target, delete_target), on
+  // The target and the deletion as main gives them (resolve_target, delete_target), on
   // `platform`, which is told each step.
   void build_on(const DeletionPlatform& platform, bool admin = true);
   std::string tk(std::initializer_list<TclObj> words) { return root.call(words).str(); }
