@@ -85,10 +85,11 @@ bool is_system_folder(const std::string& asked, GuardedPlatform& calls) {
   return is_or_holds_system_folder(asked, calls.system_folders(), calls.syntax(), identity);
 }
 
-// The text every query and tool gets. A link named with trailing separators ("link/",
-// "C:\j\") is named without them: POSIX resolves "link/" to the link's destination, and on
-// Windows del takes a folder's name for the files inside it, so only the bare name reaches
-// the link itself. Any other path goes unchanged.
+// The form of the confirmed text that the guard rails ask about and the entry is recorded by.
+// A link named with trailing separators ("link/", "C:\j\") is named without them: POSIX
+// resolves "link/" to the link's destination, and on Windows del takes a folder's name for the
+// files inside it, so only the bare name reaches the link itself. Any other path goes
+// unchanged.
 std::string system_form(const std::string& shown, GuardedPlatform& calls) {
   const std::string path = path_for_system(shown, calls.syntax());
   const std::optional<std::string> name = name_before_trailing_separators(path, calls.syntax());
@@ -125,8 +126,11 @@ class Deletion {
               "无法创建工具的工作文件夹:\n" + (folder.error.empty() ? "未知错误" : folder.error)};
     const ToolFolderRemoval removal(calls_, folder.path);
     tool_folder_ = folder.path;
-    if (prepare() || attempts() || own_removal()) return {true, "删除成功！"};
-    return failure();
+    bool gone = settle_links_and_names();
+    // Where a name of a file with other names stayed, no tool runs over it.
+    if (!gone && tools_run_) gone = prepare() || attempts();
+    if (!gone) gone = own_removal();
+    return gone ? DeleteOutcome{true, "删除成功！"} : failure();
   }
 
  private:
@@ -162,9 +166,9 @@ class Deletion {
 
   // The links inside a folder go first, as links, so that no recursive run meets one; where
   // the walk could not finish, the preparation stays on the folder itself. A name of a file
-  // with other names goes before any tool, and where one stays, no tool runs at all. Then
-  // attributes, ownership and permissions. True where the target is gone.
-  bool prepare() {
+  // with other names goes before any tool, and where one stays, no tool runs at all. True
+  // where the target is gone.
+  bool settle_links_and_names() {
     is_dir_ = calls_.is_dir(asked());
     is_link_ = calls_.is_link(asked());
     whole_tree_ = is_folder() && calls_.remove_links_inside(asked(), found_);
@@ -174,8 +178,12 @@ class Deletion {
     if (!shared.kept_line.empty()) {
       errors_.push_back(shared.kept_line);
       tools_run_ = false;
-      return false;
     }
+    return false;
+  }
+
+  // Attributes, ownership and permissions. True where the target is gone.
+  bool prepare() {
     // A name inside that Win32 would rewrite, or a path too long for the plain form, is
     // reached only below the folder's extended form; the queries keep asking `asked()`.
     tools_target_ =
@@ -223,7 +231,6 @@ class Deletion {
   // Each delete command in turn; the last one's error is the one that counts. True where the
   // target is gone.
   bool attempts() {
-    if (!tools_run_) return false;
     for (const DeleteStrategy& strategy : delete_strategies(tools_target_, is_dir_, is_link_)) {
       if (gone()) return true;
       calls_.report_step(DeletionStep::kDeleting);

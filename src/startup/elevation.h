@@ -7,7 +7,7 @@ bool is_admin();
 
 // Asks the system to start this program again with administrator rights and this process's
 // own arguments, and ends the process with status 0 whether or not the system did; only a bug
-// (an exception) returns through it.
+// (an exception) leaves it otherwise, to main's report of a failed start.
 [[noreturn]] void run_as_admin();
 
 }  // namespace valmoro
