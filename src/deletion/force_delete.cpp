@@ -118,7 +118,7 @@ class Deletion {
 
   DeleteOutcome run() {
     if (std::optional<DeleteOutcome> refused = guard_rails()) return std::move(*refused);
-    leave_target(asked(), calls_);
+    leave_target(asked_, calls_);
     // Before anything is changed: without a folder of their own the tools do not run.
     const ToolFolder folder = calls_.make_tool_folder();
     if (folder.path.empty())
@@ -134,9 +134,6 @@ class Deletion {
   }
 
  private:
-  // What the queries and the own removal get: the form that names exactly the confirmed
-  // entry, its last name as its folder lists it.
-  const std::string& asked() const { return recorded_.path; }
   bool is_folder() const { return is_dir_ && !is_link_; }
   bool gone() { return !still_recorded_entry(calls_, recorded_); }
 
@@ -150,15 +147,16 @@ class Deletion {
     // The system reads a path only up to U+0000, so the queries and tools would act on a
     // prefix of it; nothing can exist at such a path.
     if (shown_.find('\0') != std::string::npos) return not_found();
-    const std::string system_path = system_form(shown_, calls_);
-    if (!calls_.exists(system_path)) return not_found();
+    asked_ = system_form(shown_, calls_);
+    if (!calls_.exists(asked_)) return not_found();
     if (std::optional<std::string> refused = refusal(shown_, calls_.syntax()))
       return DeleteOutcome{false, std::move(*refused)};
-    if (is_system_folder(system_path, calls_))
+    if (is_system_folder(asked_, calls_))
       return DeleteOutcome{false, "不能强制删除系统文件夹:\n" + shown_};
-    recorded_ = record_entry(calls_, system_path);
+    recorded_ = record_entry(calls_, asked_);
     if (recorded_.ambiguous)
       return DeleteOutcome{false, "目标名称不唯一（仅大小写不同）:\n" + shown_};
+    asked_ = recorded_.path;
     return std::nullopt;
   }
 
@@ -169,11 +167,11 @@ class Deletion {
   // with other names goes before any tool, and where one stays, no tool runs at all. True
   // where the target is gone.
   bool settle_links_and_names() {
-    is_dir_ = calls_.is_dir(asked());
-    is_link_ = calls_.is_link(asked());
-    whole_tree_ = is_folder() && calls_.remove_links_inside(asked(), found_);
+    is_dir_ = calls_.is_dir(asked_);
+    is_link_ = calls_.is_link(asked_);
+    whole_tree_ = is_folder() && calls_.remove_links_inside(asked_, found_);
     const NamesOfShared shared =
-        settle_shared_names(calls_, asked(), shown_, is_dir_, is_link_, found_);
+        settle_shared_names(calls_, asked_, shown_, is_dir_, is_link_, found_);
     if (shared.name_removed && gone()) return true;
     if (!shared.kept_line.empty()) {
       errors_.push_back(shared.kept_line);
@@ -185,11 +183,10 @@ class Deletion {
   // Attributes, ownership and permissions. True where the target is gone.
   bool prepare() {
     // A name inside that Win32 would rewrite, or a path too long for the plain form, is
-    // reached only below the folder's extended form; the queries keep asking `asked()`.
-    tools_target_ =
-        found_.needs_extended_form ? extended_path_form(asked(), calls_.syntax()) : asked();
+    // reached only below the folder's extended form; the queries keep asking `asked_`.
+    for_tools_ = found_.needs_extended_form ? extended_path_form(asked_, calls_.syntax()) : asked_;
     const Preparation preparation =
-        preparation_commands(tools_target_, is_dir_, is_link_,
+        preparation_commands(for_tools_, is_dir_, is_link_,
                              whole_tree_ ? FolderReach::kWholeTree : FolderReach::kFolderItself);
 
     if (gone()) return true;
@@ -231,7 +228,7 @@ class Deletion {
   // Each delete command in turn; the last one's error is the one that counts. True where the
   // target is gone.
   bool attempts() {
-    for (const DeleteStrategy& strategy : delete_strategies(tools_target_, is_dir_, is_link_)) {
+    for (const DeleteStrategy& strategy : delete_strategies(for_tools_, is_dir_, is_link_)) {
       if (gone()) return true;
       calls_.report_step(DeletionStep::kDeleting);
       const ToolResult result = calls_.run_tool(strategy.cmd, tool_folder_);
@@ -246,12 +243,12 @@ class Deletion {
   bool own_removal() {
     if (gone()) return true;
     if (calls_.has_own_removal()) calls_.report_step(DeletionStep::kDeleting);
-    const std::optional<OwnRemovalResult> own = calls_.own_removal(asked());
+    const std::optional<OwnRemovalResult> own = calls_.own_removal(asked_);
     if (!own) return false;
     if (gone()) return true;
     const std::string message = before_colon(own->message);
     last_error_ = "[valmoro] " + (message.empty() ? "未知错误" : message) + ": " +
-                  (own->stayed.empty() ? asked() : own->stayed);
+                  (own->stayed.empty() ? asked_ : own->stayed);
     return false;
   }
 
@@ -259,15 +256,18 @@ class Deletion {
   DeleteOutcome failure() {
     if (!last_error_.empty()) errors_.push_back(last_error_);
     DeleteOutcome outcome{
-        false, failure_message(shown_, errors_), asked(), is_folder(), {}, recorded_.identity};
+        false, failure_message(shown_, errors_), asked_, is_folder(), {}, recorded_.identity};
     if (calls_.looks_for_holders()) calls_.report_step(DeletionStep::kFindingHolders);
-    outcome.holders = calls_.find_holders(asked(), outcome.surviving_is_dir);
+    outcome.holders = calls_.find_holders(asked_, outcome.surviving_is_dir);
     if (!outcome.holders.empty()) outcome.msg += "\n\n" + holder_lines(outcome.holders);
     return outcome;
   }
 
   // The target as the user confirmed it: every message shows it.
   const std::string& shown_;
+  // What the queries and the own removal get: the form that names exactly the confirmed text,
+  // once recorded with its last name as its folder lists it.
+  std::string asked_;
   GuardedPlatform& calls_;
   RecordedEntry recorded_;
   std::string tool_folder_;
@@ -276,8 +276,8 @@ class Deletion {
   TreeFindings found_;
   // Every link inside removed: the preparation goes through the whole tree.
   bool whole_tree_ = false;
-  // What the tools get: asked(), or its extended form.
-  std::string tools_target_;
+  // What the tools get: asked_, or its extended form.
+  std::string for_tools_;
   // False where a name of a file with other names stayed.
   bool tools_run_ = true;
   std::vector<std::string> errors_;
