@@ -294,6 +294,8 @@ class Scan {
       }
     };
     std::vector<std::thread> helpers;
+    // Room for every helper first: once one runs, only starting the next may fail.
+    helpers.reserve(kNamingThreads - 1);
     for (int i = 1; i < kNamingThreads; ++i) {
       try {
         helpers.emplace_back(name_some);
