@@ -77,7 +77,8 @@ struct DeletionPlatform {
 DeletionPlatform native_platform();
 
 // The exact target that a typed, chosen or dropped `text` names (deletion_target.h), asked of
-// the platform's queries: an entry stands where the path exists or is a link.
+// the platform's queries: an entry stands where the path exists or is a link. A query that
+// throws is a bug, and what it threw goes on to the caller.
 std::string resolve_target(std::string_view text, const DeletionPlatform& platform);
 
 // Removes exactly `target`, as resolve_target gave it and the user confirmed it, through the
