@@ -171,12 +171,16 @@ void App::do_delete() {
   root.call({btn_delete, "state", "disabled"});
   deleting_ = true;
   field_at_press_ = field;
-  root.call({"update"});
   try {
+    root.call({"update"});
     worker_ = std::thread([this, target] { deletion_flow(target); });
   } catch (const std::system_error&) {
     // No thread to be had: the same flow on this thread, as before the worker.
     deletion_flow(target);
+  } catch (...) {
+    // No deletion started: the window goes back to idle, and the bug on to the command's end.
+    end_deletion(false);
+    throw;
   }
 }
 
