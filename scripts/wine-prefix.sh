@@ -159,24 +159,35 @@ close_inherited_descriptors() {
   done
 }
 
-# A private X display, so a Windows window never lands on anyone's screen.
+# A private X display, so a Windows window never lands on anyone's screen. The server picks
+# its own free display number (-displayfd), under the X server's own locks: tests that start
+# displays side by side, for prefixes of their own, never end up sharing one, so stopping one
+# prefix never takes another's display away.
 start_display() {
   close_inherited_descriptors
-  local pidfile=$root/xvfb.pid n
+  local pidfile=$root/xvfb.pid number=$root/display.number n pid
   if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
     return 0
   fi
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    setsid Xvfb ":$n" -screen 0 "${VALMORO_WINE_SCREEN:-1280x800}x24" -nolisten tcp >/dev/null 2>&1 </dev/null 9>&- &
-    echo $! >"$pidfile"
-    echo ":$n" >"$root/display"
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && return 0
-      sleep 0.1
-    done
-    kill "$(cat "$pidfile")" 2>/dev/null || true
+  rm -f "$number"
+  setsid Xvfb -displayfd 3 -screen 0 "${VALMORO_WINE_SCREEN:-1280x800}x24" -nolisten tcp \
+    3>"$number" >/dev/null 2>&1 </dev/null 9>&- &
+  pid=$!
+  echo "$pid" >"$pidfile"
+  # The number is written once the server takes connections.
+  for _ in $(seq 100); do
+    n=$(sed -n 's/^\([0-9][0-9]*\)$/\1/p' "$number" 2>/dev/null)
+    if [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ]; then
+      echo ":$n" >"$root/display.$$"
+      mv -f "$root/display.$$" "$root/display"
+      rm -f "$number"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
   done
+  kill "$pid" 2>/dev/null || true
+  rm -f "$pidfile" "$number"
   fail "no X display could be started"
 }
 

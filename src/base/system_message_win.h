@@ -6,18 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "base/owned_handle_win.h"
 #include "base/wide_text_win.h"
 
 namespace valmoro {
 
 // FormatMessageW's text in UTF-8 without its line end; "error N" when the system has none.
 inline std::string system_message(DWORD error) {
-  wchar_t* buffer = nullptr;
+  LocalMemory buffer;
+  // With FORMAT_MESSAGE_ALLOCATE_BUFFER the buffer argument is where the text's address goes.
   const DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text = n > 0 ? from_wide(std::wstring_view(buffer, n)) : std::string();
-  LocalFree(buffer);
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(buffer.out()), 0, nullptr);
+  std::string text =
+      n > 0 ? from_wide(std::wstring_view(static_cast<const wchar_t*>(buffer.get()), n))
+            : std::string();
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();
   }

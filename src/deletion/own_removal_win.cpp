@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,6 @@ namespace {
 
 using Handle = Win32Handle;
 
-constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr NTSTATUS kAccessDenied = static_cast<NTSTATUS>(0xC0000022);
 // What keeps an entry from being removed, and what clearing it means on Windows.
 constexpr DWORD kRefusing = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN;
@@ -76,21 +76,19 @@ class Removal {
       return;
     }
     // What the entry is, asked through its own handle: a link is never entered.
-    FILE_ATTRIBUTE_TAG_INFO info{};
-    if (!GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &info, sizeof info)) {
+    const std::optional<EntryKind> kind = entry_kind(entry.get());
+    if (!kind) {
       stayed(GetLastError(), path);
       return;
     }
-    const bool entered =
-        listed.folder &&
-        classify_walk_entry(info.FileAttributes, info.ReparseTag) == WalkEntry::kFolder;
+    const bool entered = listed.folder && kind->kind == WalkEntry::kFolder;
     if (entered) empty_folder(entry.get(), path);
-    DWORD error = delete_through(entry.get(), info.FileAttributes);
+    DWORD error = delete_through(entry.get(), kind->attributes);
     // Entries made inside meanwhile, a link in the place of a folder moved away among them,
     // get one more pass.
     if (entered && error == ERROR_DIR_NOT_EMPTY) {
       empty_folder(entry.get(), path);
-      error = delete_through(entry.get(), info.FileAttributes);
+      error = delete_through(entry.get(), kind->attributes);
     }
     if (error != 0) stayed(error, path);
   }
@@ -129,36 +127,27 @@ class Removal {
 }  // namespace
 
 OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_listing) {
-  // Entries such as nul, "a." or paths beyond MAX_PATH are reached only in the extended form.
-  const std::string full = without_trailing_separators(
-      extended_path_form(path, PathSyntax::kWindows), PathSyntax::kWindows);
-  const std::string shown = without_trailing_separators(path, PathSyntax::kWindows);
-  const std::size_t cut = full.find_last_of('\\');
-  const std::string name = cut == std::string::npos ? std::string() : full.substr(cut + 1);
   Removal removal(after_listing);
-  if (name.empty() || name == "." || name == "..") {
-    removal.stayed(ERROR_INVALID_NAME, path);
-    return std::move(removal).result();
-  }
-  std::string parent = full.substr(0, cut);
-  if (classify_path(parent, PathSyntax::kWindows) == PathPlace::kVolumeRoot) parent += '\\';
   // Held for the whole removal, so that an elevated administrator opens every entry whatever
   // its ACL says, as backup and restore programs do.
   const EnabledPrivilege backup(L"SeBackupPrivilege");
   const EnabledPrivilege restore(L"SeRestorePrivilege");
-  // The folders on the way to the target are the user's path, followed as typed.
-  const Handle folder(CreateFileW(to_wide(parent).c_str(),
-                                  FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, kShareAll,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!folder.valid()) {
-    removal.stayed(GetLastError(), path);
+  // Entries such as nul, "a." or paths beyond MAX_PATH are reached only in the extended form.
+  const ParentFolder parent = open_parent_folder(path);
+  if (!parent.folder.valid()) {
+    removal.stayed(parent.error, path);
     return std::move(removal).result();
   }
   // The target's own attributes, not those of a link's destination.
-  const DWORD attributes = GetFileAttributesW(to_wide(full).c_str());
-  const bool is_folder =
-      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  removal.remove_entry(folder.get(), {to_wide(name), is_folder}, shown);
+  std::optional<EntryKind> kind;
+  {
+    Handle target;
+    if (NT_SUCCESS(open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, target)))
+      kind = entry_kind(target.get());
+  }
+  const bool is_folder = kind && (kind->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  removal.remove_entry(parent.folder.get(), {parent.name, is_folder},
+                       without_trailing_separators(path, PathSyntax::kWindows));
   return std::move(removal).result();
 }
 

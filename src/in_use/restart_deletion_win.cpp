@@ -3,26 +3,25 @@
 // next start, before any program runs. A folder is removed there only once it is empty, so
 // every entry goes in before the folder that holds it.
 #include <windows.h>
+#include <winternl.h>
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "base/owned_handle.h"
+#include "base/owned_handle_win.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "in_use/restart_deletion.h"
+#include "paths/folder_handles_win.h"
 #include "paths/path_form.h"
+#include "paths/reparse_tag.h"
 
 namespace valmoro {
 namespace {
 
-struct FindTraits {
-  using Value = HANDLE;
-  static HANDLE empty() { return INVALID_HANDLE_VALUE; }
-  static bool valid(HANDLE h) { return h != INVALID_HANDLE_VALUE; }
-  static void close(HANDLE h) { FindClose(h); }
-};
-using FindHandle = OwnedHandle<FindTraits>;
+constexpr ACCESS_MASK kList = FILE_LIST_DIRECTORY | FILE_TRAVERSE;
 
 bool fail(RestartSchedule& schedule, DWORD error) {
   schedule.ok = false;
@@ -38,39 +37,47 @@ bool schedule_one(const std::string& path, RestartSchedule& schedule) {
   return true;
 }
 
-// A symbolic link, junction or mount point stands for another name: it goes as itself.
-bool is_name_surrogate(const WIN32_FIND_DATAW& entry) {
-  return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         IsReparseTagNameSurrogate(entry.dwReserved0);
-}
-
-std::string child_of(const std::string& folder, const std::wstring& name) {
-  // An entry named "a." or "nul" takes the \\?\ form, as the queries would give it.
-  return path_for_system(child_path(folder, from_wide(name), PathSyntax::kWindows),
-                         PathSyntax::kWindows);
-}
-
-// Everything inside `folder`, each folder's contents before it.
-bool schedule_contents(const std::string& folder, RestartSchedule& schedule) {
-  WIN32_FIND_DATAW entry;
-  const std::string pattern = child_of(folder, L"*");
-  FindHandle find(FindFirstFileExW(to_wide(pattern).c_str(), FindExInfoBasic, &entry,
-                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-  if (!find.valid()) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || fail(schedule, error);
-  }
-  do {
-    const std::wstring name = entry.cFileName;
-    if (name == L"." || name == L"..") continue;
-    const std::string child = child_of(folder, name);
-    const bool walk =
-        (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !is_name_surrogate(entry);
-    if (walk && !schedule_contents(child, schedule)) return false;
+// Everything inside the open `folder` at `path`, each folder's contents before it. An entry
+// is entered only where its own handle shows a folder: a link goes as itself.
+bool schedule_contents(HANDLE folder, const std::string& path, RestartSchedule& schedule) {
+  std::vector<FolderEntry> entries;
+  if (const DWORD error = list_folder(folder, entries)) return fail(schedule, error);
+  for (const FolderEntry& entry : entries) {
+    // An entry named "a." or "nul" takes the \\?\ form, as the queries would give it.
+    const std::string child = path_for_system(
+        child_path(path, from_wide(entry.name), PathSyntax::kWindows), PathSyntax::kWindows);
+    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      Win32Handle inner;
+      const NTSTATUS listable =
+          open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES | kList, inner);
+      // A link may deny listing (Windows' compatibility junctions do): it is still asked what
+      // it is, and goes as itself.
+      if (!NT_SUCCESS(listable)) {
+        const NTSTATUS asked = open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES, inner);
+        if (!NT_SUCCESS(asked)) return fail(schedule, error_of(asked));
+      }
+      const std::optional<EntryKind> kind = entry_kind(inner.get());
+      if (!kind) return fail(schedule, GetLastError());
+      if (kind->kind == WalkEntry::kFolder) {
+        if (!NT_SUCCESS(listable)) return fail(schedule, error_of(listable));
+        if (!schedule_contents(inner.get(), child, schedule)) return false;
+      }
+    }
     if (!schedule_one(child, schedule)) return false;
-  } while (FindNextFileW(find.get(), &entry));
-  const DWORD error = GetLastError();
-  return error == ERROR_NO_MORE_FILES || fail(schedule, error);
+  }
+  return true;
+}
+
+// The target folder's own contents; a target that is now a link has none to go through.
+bool schedule_target_contents(const std::string& target, RestartSchedule& schedule) {
+  const Win32Handle folder(
+      CreateFileW(to_wide(target).c_str(), FILE_READ_ATTRIBUTES | kList | SYNCHRONIZE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!folder.valid()) return fail(schedule, GetLastError());
+  const std::optional<EntryKind> kind = entry_kind(folder.get());
+  if (!kind) return fail(schedule, GetLastError());
+  return kind->kind != WalkEntry::kFolder || schedule_contents(folder.get(), target, schedule);
 }
 
 }  // namespace
@@ -80,7 +87,7 @@ bool can_delete_at_restart() { return true; }
 RestartSchedule schedule_restart_deletion(const std::string& target, bool is_dir) {
   RestartSchedule schedule;
   try {
-    if (is_dir && !schedule_contents(target, schedule)) return schedule;
+    if (is_dir && !schedule_target_contents(target, schedule)) return schedule;
     if (!schedule_one(target, schedule)) return schedule;
     schedule.ok = true;
   } catch (const std::exception& e) {

@@ -11,9 +11,10 @@ namespace valmoro {
 bool path_exists(const std::string& path);
 bool path_is_dir(const std::string& path);
 
-// Whether the path itself is a symbolic link or a junction (the last component is not
-// followed); false when the query fails. On Windows only the symlink and mount-point reparse
-// tags count: other reparse points (cloud placeholders, deduplicated files) are ordinary files.
+// Whether the path itself is a link (the last component is not followed); false when the query
+// fails. On Windows that is what a walk takes for a link (reparse_tag.h): every name-surrogate
+// reparse point, a WSL symbolic link too; other reparse points (cloud placeholders,
+// deduplicated files) are ordinary files.
 bool path_is_link(const std::string& path);
 
 // How this platform reads a path's text.

@@ -5,6 +5,7 @@
 #include "base/owned_handle_win.h"
 #include "base/wide_text_win.h"
 #include "paths/file_queries.h"
+#include "paths/folder_handles_win.h"
 
 namespace valmoro {
 namespace {
@@ -24,9 +25,11 @@ std::optional<DWORD> final_attributes(const std::string& path) {
     return std::nullopt;
   }
   // Files in use or locked down are this tool's very targets: something is there even if
-  // it will not open, so ask for its attributes without opening it.
+  // it will not open, so ask for its attributes without opening it. So is a link that Win32
+  // cannot follow (a WSL symbolic link): its own attributes then answer.
   const DWORD error = GetLastError();
-  if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+      error == ERROR_CANT_ACCESS_FILE) {
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) return attributes;
   }
@@ -37,18 +40,16 @@ std::optional<DWORD> final_attributes(const std::string& path) {
 
 bool path_exists(const std::string& path) { return final_attributes(path).has_value(); }
 
-// The path's last component itself, not followed: only symbolic links and junctions count.
+// The path's last component itself, not followed, asked as every walk asks an entry.
 bool path_is_link(const std::string& path) {
   if (path.empty()) return false;
-  const Win32Handle file(CreateFileW(
-      to_wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  const Win32Handle file(
+      CreateFileW(to_wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file.valid()) return false;
-  FILE_ATTRIBUTE_TAG_INFO info{};
-  return GetFileInformationByHandleEx(file.get(), FileAttributeTagInfo, &info, sizeof info) != 0 &&
-         (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-         (info.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
-          info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+  const std::optional<EntryKind> kind = entry_kind(file.get());
+  return kind && kind->kind == WalkEntry::kLink;
 }
 
 bool path_is_dir(const std::string& path) {

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/wide_text_win.h"
+#include "paths/path_form.h"
+
 namespace valmoro {
 namespace {
 
@@ -78,6 +81,32 @@ NTSTATUS open_in_folder(HANDLE folder, const std::wstring& name, ACCESS_MASK acc
 
 DWORD error_of(NTSTATUS status) {
   return ntdll().to_dos_error == nullptr ? ERROR_PROC_NOT_FOUND : ntdll().to_dos_error(status);
+}
+
+std::optional<EntryKind> entry_kind(HANDLE entry) {
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  if (!GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info))
+    return std::nullopt;
+  return EntryKind{classify_walk_entry(info.FileAttributes, info.ReparseTag), info.FileAttributes};
+}
+
+ParentFolder open_parent_folder(const std::string& path) {
+  ParentFolder parent;
+  const std::string full = without_trailing_separators(
+      extended_path_form(path, PathSyntax::kWindows), PathSyntax::kWindows);
+  const std::size_t cut = full.find_last_of('\\');
+  if (cut != std::string::npos) parent.name = to_wide(full.substr(cut + 1));
+  if (parent.name.empty() || parent.name == L"." || parent.name == L"..") {
+    parent.error = ERROR_INVALID_NAME;
+    return parent;
+  }
+  std::string folder = full.substr(0, cut);
+  if (classify_path(folder, PathSyntax::kWindows) == PathPlace::kVolumeRoot) folder += '\\';
+  parent.folder.reset(CreateFileW(to_wide(folder).c_str(),
+                                  FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, kShareAll,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!parent.folder.valid()) parent.error = GetLastError();
+  return parent;
 }
 
 }  // namespace valmoro

@@ -6,10 +6,12 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/owned_handle_win.h"
+#include "paths/reparse_tag.h"
 
 namespace valmoro {
 
@@ -30,5 +32,27 @@ NTSTATUS open_in_folder(HANDLE folder, const std::wstring& name, ACCESS_MASK acc
 
 // The Win32 error for a status of open_in_folder.
 DWORD error_of(NTSTATUS status);
+
+// What an open entry is to every walk, the target's own query and the restart deletion alike:
+// classify_walk_entry on the attributes and reparse tag of its own handle (FileAttributeTagInfo,
+// so the handle needs FILE_READ_ATTRIBUTES), and those attributes, a link's own. Nothing when
+// they cannot be read; GetLastError() then tells why.
+struct EntryKind {
+  WalkEntry kind;
+  DWORD attributes;
+};
+std::optional<EntryKind> entry_kind(HANDLE entry);
+
+// The folder that holds `path`, open for listing and for its entries to be opened relative to
+// it, and the name of `path` in it. The folders on the way are the user's path, followed as
+// typed; a name that only the \\?\ form reaches is reached. When it cannot be opened, `folder`
+// is not valid and `error` is the system's error: ERROR_INVALID_NAME for a path that names no
+// entry of a folder (a root, "." or "..").
+struct ParentFolder {
+  Win32Handle folder;
+  std::wstring name;
+  DWORD error = 0;
+};
+ParentFolder open_parent_folder(const std::string& path);
 
 }  // namespace valmoro

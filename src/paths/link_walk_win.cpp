@@ -35,16 +35,6 @@ Handle open_entry(const std::wstring& path, DWORD access) {
                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-// What the entry is to the walk, by the attributes and reparse tag of its own handle; nothing
-// when it could not be asked.
-std::optional<WalkEntry> kind_of(HANDLE entry, DWORD& attributes) {
-  FILE_ATTRIBUTE_TAG_INFO info{};
-  if (!GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info))
-    return std::nullopt;
-  attributes = info.FileAttributes;
-  return classify_walk_entry(info.FileAttributes, info.ReparseTag);
-}
-
 bool mark_for_deletion(HANDLE entry) {
   FILE_DISPOSITION_INFO disposition{TRUE};
   return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition);
@@ -113,10 +103,10 @@ class Walk {
         break;
       }
     }
-    DWORD attributes = 0;
-    const std::optional<WalkEntry> kind = opened ? kind_of(handle.get(), attributes) : std::nullopt;
+    const std::optional<EntryKind> kind = opened ? entry_kind(handle.get()) : std::nullopt;
     if (!kind) return false;
-    switch (*kind) {
+    const DWORD attributes = kind->attributes;
+    switch (kind->kind) {
       case WalkEntry::kLink:
         if ((granted & DELETE) == 0 || !remove_link_through(handle.get(), attributes)) return false;
         --found_.entries;
@@ -154,10 +144,11 @@ bool remove_links_inside(const std::string& folder, TreeFindings* findings,
   const Handle root = open_entry(to_wide(path_for_system(folder, PathSyntax::kWindows)),
                                  FILE_READ_ATTRIBUTES | kList);
   TreeFindings found;
-  DWORD attributes = 0;
   Walk walk(found, listed);
-  const bool complete = root.valid() && kind_of(root.get(), attributes) == WalkEntry::kFolder &&
-                        walk.folder(root.get(), root_place);
+  const std::optional<EntryKind> kind =
+      root.valid() ? entry_kind(root.get()) : std::optional<EntryKind>();
+  const bool complete =
+      kind && kind->kind == WalkEntry::kFolder && walk.folder(root.get(), root_place);
   if (findings != nullptr) *findings = found;
   return complete;
 }

@@ -1,14 +1,13 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "base/owned_handle_win.h"
-#include "base/wide_text_win.h"
 #include "paths/folder_handles_win.h"
 #include "paths/other_names.h"
 #include "paths/other_names_win.h"
-#include "paths/path_form.h"
 #include "paths/reparse_tag.h"
 
 namespace valmoro {
@@ -50,23 +49,6 @@ DWORD delete_clearing_read_only(HANDLE entry) {
   return error;
 }
 
-// The parent folder of `path`, open for its entries to be opened relative to it, and the name
-// of `path` in it; the folders on the way are the user's path, followed as typed.
-Win32Handle open_parent(const std::string& path, std::wstring& name) {
-  const std::string full = without_trailing_separators(
-      extended_path_form(path, PathSyntax::kWindows), PathSyntax::kWindows);
-  const std::size_t cut = full.find_last_of('\\');
-  if (cut == std::string::npos) return Win32Handle();
-  name = to_wide(full.substr(cut + 1));
-  if (name.empty() || name == L"." || name == L"..") return Win32Handle();
-  std::string parent = full.substr(0, cut);
-  if (classify_path(parent, PathSyntax::kWindows) == PathPlace::kVolumeRoot) parent += '\\';
-  return Win32Handle(CreateFileW(to_wide(parent).c_str(),
-                                 FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-}
-
 }  // namespace
 
 DWORD name_count(HANDLE entry) {
@@ -88,19 +70,19 @@ DWORD delete_name_keeping_file(HANDLE entry) {
 }
 
 OtherNames remove_name_with_others(const std::string& path) {
-  std::wstring name;
-  const Win32Handle parent = open_parent(path, name);
-  if (!parent.valid()) return OtherNames::kNone;
+  const ParentFolder parent = open_parent_folder(path);
+  if (!parent.folder.valid()) return OtherNames::kNone;
   Win32Handle entry;
-  const bool deletable = NT_SUCCESS(open_in_folder(
-      parent.get(), name, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, entry));
+  const bool deletable =
+      NT_SUCCESS(open_in_folder(parent.folder.get(), parent.name,
+                                DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, entry));
   // In use without shared deletion, or denied: the count is still read, to keep every tool off.
-  if (!deletable && !NT_SUCCESS(open_in_folder(parent.get(), name, FILE_READ_ATTRIBUTES, entry)))
+  if (!deletable &&
+      !NT_SUCCESS(open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, entry)))
     return OtherNames::kNone;
-  FILE_ATTRIBUTE_TAG_INFO info{};
-  if (!GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &info, sizeof info) ||
-      classify_walk_entry(info.FileAttributes, info.ReparseTag) != WalkEntry::kFile ||
-      (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name_count(entry.get()) <= 1)
+  const std::optional<EntryKind> kind = entry_kind(entry.get());
+  if (!kind || kind->kind != WalkEntry::kFile ||
+      (kind->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name_count(entry.get()) <= 1)
     return OtherNames::kNone;
   return deletable && delete_name_keeping_file(entry.get()) == 0 ? OtherNames::kNameRemoved
                                                                  : OtherNames::kNameKept;

@@ -19,12 +19,7 @@ namespace {
 // extended path.
 constexpr std::size_t kPlainFormLimit = 247;
 
-template <class Char>
-bool is_separator(Char c, PathSyntax syntax) {
-  return c == '/' || (syntax == PathSyntax::kWindows && c == '\\');
-}
-
-bool is_windows_separator(char c) { return is_separator(c, PathSyntax::kWindows); }
+bool is_windows_separator(char c) { return is_path_separator(c, PathSyntax::kWindows); }
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -109,12 +104,12 @@ std::vector<std::string_view> resolved_components(std::string_view rest, PathSyn
   std::vector<std::string_view> parts;
   std::size_t i = 0;
   while (i < rest.size()) {
-    if (is_separator(rest[i], syntax)) {
+    if (is_path_separator(rest[i], syntax)) {
       ++i;
       continue;
     }
     std::size_t end = i;
-    while (end < rest.size() && !is_separator(rest[end], syntax)) ++end;
+    while (end < rest.size() && !is_path_separator(rest[end], syntax)) ++end;
     const std::string_view part = rest.substr(i, end - i);
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
@@ -200,7 +195,7 @@ std::vector<std::basic_string_view<Char>> components(std::basic_string_view<Char
   std::vector<std::basic_string_view<Char>> parts;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || is_separator(path[i], syntax)) {
+    if (i == path.size() || is_path_separator(path[i], syntax)) {
       if (i > start) parts.push_back(path.substr(start, i - start));
       start = i + 1;
     }
@@ -213,8 +208,8 @@ template <class Char>
 bool is_windows_root(std::basic_string_view<Char> stem) {
   if (stem.back() == ':') return true;  // "C:", "\\?\C:", "\\.\C:"
   constexpr PathSyntax kWindows = PathSyntax::kWindows;
-  const bool doubled =
-      stem.size() >= 2 && is_separator(stem[0], kWindows) && is_separator(stem[1], kWindows);
+  const bool doubled = stem.size() >= 2 && is_path_separator(stem[0], kWindows) &&
+                       is_path_separator(stem[1], kWindows);
   if (!doubled) return false;
   const std::vector<std::basic_string_view<Char>> parts = components(stem, kWindows);
   std::size_t root_parts = 2;  // \\server\share
@@ -231,7 +226,7 @@ template <class Char>
 std::size_t length_without_trailing_separators(std::basic_string_view<Char> path,
                                                PathSyntax syntax) {
   std::size_t end = path.size();
-  while (end > 0 && is_separator(path[end - 1], syntax)) --end;
+  while (end > 0 && is_path_separator(path[end - 1], syntax)) --end;
   if (end == path.size()) return end;
   if (end == 0) return 1;  // separators only: the first stays
   if (syntax == PathSyntax::kWindows && is_windows_root(path.substr(0, end))) return end + 1;
@@ -350,7 +345,7 @@ std::string resolved_dot_path(std::string_view path, PathSyntax syntax) {
   }
   if (parsed.root == Root::kDrive && parts.empty()) resolved += '\\';
   const bool ends_in_name = given.back() != "." && given.back() != "..";
-  if (!parts.empty() && ends_in_name && is_separator(path.back(), syntax)) resolved += '\\';
+  if (!parts.empty() && ends_in_name && is_path_separator(path.back(), syntax)) resolved += '\\';
   return resolved;
 }
 
@@ -378,19 +373,11 @@ std::wstring without_trailing_separators(std::wstring_view path, PathSyntax synt
   return std::wstring(path.substr(0, length_without_trailing_separators(path, syntax)));
 }
 
-std::string child_path(std::string_view folder, std::string_view name, PathSyntax syntax) {
-  std::string path(folder);
-  if (path.empty() || !is_separator(path.back(), syntax))
-    path += syntax == PathSyntax::kWindows ? '\\' : '/';
-  path += name;
-  return path;
-}
-
 std::optional<std::string> name_before_trailing_separators(std::string_view path,
                                                            PathSyntax syntax) {
   const std::string_view stem = path.substr(0, length_without_trailing_separators(path, syntax));
   // Nothing set aside, or only what a root keeps.
-  if (stem.size() == path.size() || is_separator(stem.back(), syntax)) return std::nullopt;
+  if (stem.size() == path.size() || is_path_separator(stem.back(), syntax)) return std::nullopt;
   const std::vector<std::string_view> parts = components(stem, syntax);
   if (parts.back() == "." || parts.back() == "..") return std::nullopt;
   return std::string(stem);

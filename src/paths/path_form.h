@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace valmoro {
+#include "base/path_syntax.h"
 
-enum class PathSyntax { kWindows, kPosix };
+namespace valmoro {
 
 enum class PathPlace {
   // Depends on the current folder or drive: foo, .\foo, ..\foo, C:foo, \foo (POSIX: no '/'
@@ -68,9 +68,7 @@ bool plain_form_misses(std::wstring_view name, std::size_t path_units);
 std::string without_trailing_separators(std::string_view path, PathSyntax syntax);
 std::wstring without_trailing_separators(std::wstring_view path, PathSyntax syntax);
 
-// The entry `name` inside `folder`: joined by one separator ('\' under Windows syntax), or by
-// none where the folder ends in one already (a root such as C:\ or /).
-std::string child_path(std::string_view folder, std::string_view name, PathSyntax syntax);
+// child_path, the entry `name` inside `folder`, is in base/path_syntax.h.
 
 // The path without the separators that end it, when what is left ends in a name of its own.
 // Nothing when no separator ends the path, and nothing where setting them aside would change

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/own_exe_path_win.h"
+#include "base/owned_handle_win.h"
 #include "base/wide_text_win.h"
 #include "startup/elevation.h"
 #include "startup/relaunch.h"
@@ -15,24 +16,22 @@ namespace {
 
 // Looked up at run time: shell32 may lack it, and a missing function counts as no.
 bool shell_says_admin() {
-  const HMODULE shell = LoadLibraryW(L"shell32.dll");
-  if (shell == nullptr) return false;
+  const LoadedModule shell(LoadLibraryW(L"shell32.dll"));
+  if (!shell.valid()) return false;
   using IsUserAnAdminFn = BOOL(WINAPI*)();
   const auto check = reinterpret_cast<IsUserAnAdminFn>(
-      reinterpret_cast<void*>(GetProcAddress(shell, "IsUserAnAdmin")));
-  const bool admin = check != nullptr && check() != 0;
-  FreeLibrary(shell);
-  return admin;
+      reinterpret_cast<void*>(GetProcAddress(shell.get(), "IsUserAnAdmin")));
+  return check != nullptr && check() != 0;
 }
 
 // This process's arguments without the program name, split by Windows' standard rules.
 std::vector<std::string> own_arguments() {
   std::vector<std::string> args;
   int count = 0;
-  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (words == nullptr) return args;
+  const LocalMemory memory(CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!memory.valid()) return args;
+  const auto* words = static_cast<wchar_t* const*>(memory.get());
   for (int i = 1; i < count; ++i) args.push_back(from_wide(words[i]));
-  LocalFree(words);
   return args;
 }
 

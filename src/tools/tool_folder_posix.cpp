@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/path_syntax.h"
 #include "tools/tool_folder.h"
 
 namespace valmoro {
@@ -21,9 +22,7 @@ std::string temporary_folder() {
 }  // namespace
 
 ToolFolder make_tool_folder() {
-  std::string pattern = temporary_folder();
-  if (pattern.back() != '/') pattern += '/';
-  pattern += "valmoro-tools-XXXXXX";
+  std::string pattern = child_path(temporary_folder(), "valmoro-tools-XXXXXX", PathSyntax::kPosix);
   if (::mkdtemp(pattern.data()) == nullptr) return {"", std::strerror(errno)};
   return {pattern, ""};
 }

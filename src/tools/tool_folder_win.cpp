@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/owned_handle_win.h"
+#include "base/path_syntax.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
@@ -27,34 +29,28 @@ bool random_name(std::wstring& name) {
   return true;
 }
 
-struct LocalMemory {
-  ~LocalMemory() { LocalFree(pointer); }
-  PSECURITY_DESCRIPTOR pointer = nullptr;
-};
-
 }  // namespace
 
 ToolFolder make_tool_folder() {
-  std::wstring temp = text_of_win32(
+  const std::wstring windows = text_of_win32(
       [](wchar_t* buffer, std::size_t size) {
         return GetWindowsDirectoryW(buffer, static_cast<UINT>(size));
       },
       MAX_PATH);
-  if (temp.empty()) return {"", system_message(GetLastError())};
-  if (temp.back() != L'\\') temp += L'\\';
-  temp += L"Temp\\";
+  if (windows.empty()) return {"", system_message(GetLastError())};
+  const std::wstring temp = child_path(windows, L"Temp", PathSyntax::kWindows);
 
   LocalMemory descriptor;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kToolFolderDacl, SDDL_REVISION_1,
-                                                            &descriptor.pointer, nullptr))
+                                                            descriptor.out(), nullptr))
     return {"", system_message(GetLastError())};
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.pointer, FALSE};
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   // A name already taken is never used: CreateDirectoryW makes a new folder or fails.
   DWORD error = ERROR_ALREADY_EXISTS;
   for (int attempt = 0; attempt < 8 && error == ERROR_ALREADY_EXISTS; ++attempt) {
     std::wstring name;
     if (!random_name(name)) return {"", system_message(GetLastError())};
-    const std::wstring path = temp + name;
+    const std::wstring path = child_path(temp, name, PathSyntax::kWindows);
     if (CreateDirectoryW(path.c_str(), &attributes)) return {from_wide(path), ""};
     error = GetLastError();
   }

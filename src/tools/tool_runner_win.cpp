@@ -11,6 +11,7 @@
 
 #include "base/command_line.h"
 #include "base/owned_handle_win.h"
+#include "base/path_syntax.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
@@ -28,9 +29,9 @@ using Pipe = OutputPipe<Win32HandleTraits>;
 // tool's full path goes to CreateProcessW.
 std::wstring tool_path(const std::string& folder, const std::string& program) {
   std::wstring path = to_wide(folder);
-  if (path.empty() || (path.back() != L'\\' && path.back() != L'/')) path += L'\\';
-  if (program == "powershell") path += L"WindowsPowerShell\\v1.0\\";
-  return path + to_wide(program) + L".exe";
+  if (program == "powershell")
+    path = child_path(path, L"WindowsPowerShell\\v1.0", PathSyntax::kWindows);
+  return child_path(path, to_wide(program) + L".exe", PathSyntax::kWindows);
 }
 
 // Names compare without case, as Windows does.

@@ -41,6 +41,7 @@ class RestartDeletionWine : public ::testing::Test {
     EXPECT_TRUE(test::restore_pending_renames_value(saved_));
     // The folder's own clean-up knows only plain names.
     for (const std::string& path : extended_files_) DeleteFileW(to_wide(path).c_str());
+    for (const std::string& path : extended_dirs_) RemoveDirectoryW(to_wide(path).c_str());
   }
 
   void make_dir(const std::string& path) {
@@ -50,6 +51,7 @@ class RestartDeletionWine : public ::testing::Test {
 
   ConfinedFolder folder_;
   std::vector<std::string> extended_files_;
+  std::vector<std::string> extended_dirs_;  // removed after the files, deepest first
   const std::optional<std::wstring> saved_;
 };
 
@@ -111,6 +113,41 @@ TEST_F(RestartDeletionWine, AFolderGoesEntryByEntryDeepestFirstAndItselfLast) {
   EXPECT_EQ(sources.back(), nt);
 }
 
+// A folder that only the \\?\ form reaches ("尾点." and "nul") is gone through all the same, and
+// what is inside it goes in that form too, each before the folder that holds it.
+TEST_F(RestartDeletionWine, AFolderWin32WouldRewriteIsGoneThroughInTheExtendedForm) {
+  const std::string tree = folder_.path() + "\\tree";
+  make_dir(tree);
+  const std::string extended = "\\\\?\\" + tree;
+  for (const char* name : {"尾点.", "nul"}) {
+    make_dir(extended + "\\" + name);
+    make_file(extended + "\\" + name + "\\inner.txt");
+    extended_files_.push_back(extended + "\\" + name + "\\inner.txt");
+    extended_dirs_.push_back(extended + "\\" + name);
+  }
+  const std::vector<PendingRename> before = test::pending_renames(saved_);
+  const RestartSchedule schedule = schedule_restart_deletion(tree, true);
+  EXPECT_TRUE(schedule.ok) << schedule.error;
+  EXPECT_EQ(schedule.scheduled, 5u);
+
+  std::vector<std::string> sources;
+  for (const PendingRename& op : added_since(before)) sources.push_back(op.source);
+  const std::string nt = "\\??\\" + tree;
+  std::vector<std::string> sorted_sources = sources;
+  std::sort(sorted_sources.begin(), sorted_sources.end());
+  std::vector<std::string> expected = {nt + "\\nul", nt + "\\nul\\inner.txt", nt + "\\尾点.",
+                                       nt + "\\尾点.\\inner.txt", nt};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sorted_sources, expected);
+  auto position = [&](const std::string& s) {
+    return std::find(sources.begin(), sources.end(), s) - sources.begin();
+  };
+  EXPECT_LT(position(nt + "\\尾点.\\inner.txt"), position(nt + "\\尾点."));
+  EXPECT_LT(position(nt + "\\nul\\inner.txt"), position(nt + "\\nul"));
+  ASSERT_FALSE(sources.empty());
+  EXPECT_EQ(sources.back(), nt);
+}
+
 // A folder that cannot be gone through stops the walk with the system's own message; the
 // target is not written, since it would not be empty at the restart.
 TEST_F(RestartDeletionWine, AFolderThatCannotBeListedStopsWithTheSystemsMessage) {
@@ -119,7 +156,7 @@ TEST_F(RestartDeletionWine, AFolderThatCannotBeListedStopsWithTheSystemsMessage)
   const RestartSchedule schedule = schedule_restart_deletion(missing, true);
   EXPECT_FALSE(schedule.ok);
   EXPECT_EQ(schedule.scheduled, 0u);
-  EXPECT_EQ(schedule.error, system_message(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(schedule.error, system_message(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(schedule.error.empty());
   EXPECT_EQ(added_since(before), std::vector<PendingRename>{});
 }

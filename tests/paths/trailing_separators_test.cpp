@@ -121,6 +121,11 @@ TEST(ChildPathTest, JoinsByOneSeparator) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder);
     EXPECT_EQ(child_path(c.folder, "n", c.syntax), c.child);
+    // The wide form, with which the tools join the system's own folders, joins the same.
+    const std::string folder = c.folder;
+    const std::string child = c.child;
+    EXPECT_EQ(child_path(std::wstring(folder.begin(), folder.end()), L"n", c.syntax),
+              std::wstring(child.begin(), child.end()));
   }
 }
 

@@ -2,7 +2,9 @@
 # The shipped program, unpacked from its zip, under the confined Wine: a folder of 8,000 files
 # deleted through the window, which stays alive while the tools run.
 #   - The delete button's label appears and changes while the deletion runs (pictures of the
-#     button, taken from the screen, differ from the idle one and from each other).
+#     button, taken from the screen, differ from the idle one and from each other; "正在检查…"
+#     and "正在删除…" are as wide as each other, so the pictures are told apart by their
+#     pixels, not by their width alone).
 #   - Another program's window moved over part of Valmoro's and away again while the deletion
 #     runs: the covered part is drawn again, every pixel as before.
 #   - Typing into the field while it runs shows at once.
@@ -43,6 +45,14 @@ ink_width() {
     -format '%w' info: 2>/dev/null || echo 1
 }
 label_width() { capture "$shot" && ink_width "$label_spot"; }
+# The label's text in the last capture as "<width> <digest of its dark pixels>", so that two
+# labels of one width still differ.
+label_picture() {
+  local digest
+  digest=$(convert "$shot" -crop "$label_spot" +repage -colorspace gray -threshold 80% -negate \
+    -bordercolor black -border 1 -trim +repage gray:- 2>/dev/null | md5sum | cut -c1-8)
+  echo "$(ink_width "$label_spot") $digest"
+}
 
 # The pointer stays off the button, so that no picture of it shows it hovered.
 away() { xdo mousemove --window "$window" 20 20; sleep 0.3; }
@@ -58,31 +68,34 @@ box_text 确认删除 >/dev/null
 answer 确认删除 yes
 wait_for_no_window '^确认删除$'
 
-# The labels while it runs, told apart by the width of their text: a watcher beside the steps
-# below writes down each width that is not the idle label's and fits the button (a box's
-# remains on a window that does not paint do not).
-widths_file=$root/widths-$$.txt
-made+=("$widths_file")
-: >"$widths_file"
+# The labels while it runs: a watcher beside the steps below writes down each picture of the
+# label whose text is not as wide as the idle label's and fits the button (a box's remains on a
+# window that does not paint do not). A capture that fails under load is taken again.
+pictures_file=$root/pictures-$$.txt
+made+=("$pictures_file")
+: >"$pictures_file"
 (
   shot=$root/watch-$$.png
   made=("$shot")
   started=()
   trap end_test EXIT
   while [ -d "$work/tree" ]; do
-    now=$(label_width)
+    capture "$shot" || continue
+    read -r now digest <<<"$(label_picture)"
     if [ "$((now - idle_label))" -gt 2 ] || [ "$((idle_label - now))" -gt 2 ]; then
-      if [ "$now" -gt 1 ] && [ "$now" -lt 190 ]; then echo "$now" >>"$widths_file"; fi
+      if [ "$now" -gt 1 ] && [ "$now" -lt 190 ]; then echo "$now:$digest" >>"$pictures_file"; fi
     fi
   done
 ) &
 started+=($!)
-widths() { sort -un "$widths_file" | tr '\n' ' '; }
+# The pictures seen in two captures in a row: one caught while the label was being drawn
+# again does not count as a label of its own.
+pictures() { uniq -d "$pictures_file" | sort -u | tr '\n' ' '; }
 for _ in $(seq 100); do
-  [ -s "$widths_file" ] && break
+  [ -s "$pictures_file" ] && break
   sleep 0.1
 done
-[ -s "$widths_file" ] || fail "no label appeared on the button"
+[ -s "$pictures_file" ] || fail "no label appeared on the button"
 
 # Typing into the field while the deletion runs shows at once.
 capture "$shot"
@@ -138,7 +151,7 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 [ ! -d "$work/tree" ] || fail "the folder is still there after 60 s"
-labels=$(widths)
+labels=$(pictures)
 [ "$(wc -w <<<"$labels")" -ge 2 ] || fail "the label did not change while the deletion ran ($labels)"
 expect_outcome green
 [ -e "$work/beside.txt" ] || fail "the file beside the folder went too"
@@ -147,4 +160,4 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ "$(label_width)" = "$idle_label" ] || fail "the button's label is not the idle one again"
-echo "PASS: labels $labels px wide seen on the button (idle $idle_label), typing shown, repainted, green, the folder gone"
+echo "PASS: labels $labels (width:pixels) seen on the button (idle $idle_label px wide), typing shown, repainted, green, the folder gone"
