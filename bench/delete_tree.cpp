@@ -9,8 +9,9 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   // Told every step and count, as the window is.
   std::size_t reports = 0;
-  const valmoro::DeleteOutcome outcome =
-      valmoro::delete_target(argv[1], [&reports](const valmoro::StepProgress&) { ++reports; });
+  valmoro::DeletionPlatform platform = valmoro::native_platform();
+  platform.report_step = [&reports](const valmoro::StepProgress&) { ++reports; };
+  const valmoro::DeleteOutcome outcome = valmoro::delete_target(argv[1], platform);
   if (!outcome.ok) {
     std::fprintf(stderr, "%s\n", outcome.msg.c_str());
     return 1;

@@ -55,7 +55,9 @@ const FakeToolFolder* fakes = nullptr;
 void BM_force_delete_file(benchmark::State& state) {
   valmoro::DeleteOutcome outcome;
   for (auto _ : state) {
-    outcome = valmoro::force_delete(fakes->target());
+    // A press: the platform, the target that the text names, its deletion.
+    const valmoro::DeletionPlatform platform = valmoro::native_platform();
+    outcome = valmoro::delete_target(valmoro::resolve_target(fakes->target(), platform), platform);
     benchmark::DoNotOptimize(outcome);
   }
   // The no-op tools leave the file, so every attempt must have run, the last being PowerShell.

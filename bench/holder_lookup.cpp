@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
           valmoro::find_holders_within(target, false, std::chrono::minutes(2));
       const double full = seconds_since(start);
       start = std::chrono::steady_clock::now();
-      const valmoro::DeleteOutcome outcome = valmoro::force_delete(target, without_lookup);
+      const valmoro::DeleteOutcome outcome =
+          valmoro::delete_target(valmoro::resolve_target(target, without_lookup), without_lookup);
       const double sequence = seconds_since(start);
       if (found.size() != 1 || found[0].pid != helper.pid() || outcome.ok) {
         std::fprintf(stderr, "round %d: %zu holders found, deletion %s\n", round, found.size(),

@@ -1,5 +1,5 @@
 // Start-up of the window as the program does it (root window, then App with the real dialogs,
-// deletion_target, delete_target and is_admin), ending at the first idle point instead of
+// resolve_target, delete_target and is_admin), ending at the first idle point instead of
 // serving the user: the window mapped and no event or idle task left. No drop targets, as in
 // the Tcl reference.
 #include <cstdio>
@@ -16,13 +16,14 @@
 int main() {
   try {
     valmoro::TkRoot root;
+    const valmoro::DeletionPlatform platform = valmoro::native_platform();
     valmoro::App app(
         root, false, valmoro::tk_dialogs(root),
-        [](std::string_view text) {
-          return valmoro::deletion_target(text, valmoro::native_platform());
-        },
-        [](std::string_view target, const valmoro::StepReport& report) {
-          return valmoro::delete_target(std::string(target), report);
+        [&platform](std::string_view text) { return valmoro::resolve_target(text, platform); },
+        [&platform](std::string_view target, const valmoro::StepReport& report) {
+          valmoro::DeletionPlatform told = platform;
+          told.report_step = report;
+          return valmoro::delete_target(std::string(target), told);
         },
         valmoro::is_admin);
     root.call({"tkwait", "visibility", "."});

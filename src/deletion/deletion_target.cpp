@@ -1,7 +1,7 @@
 #include "deletion/deletion_target.h"
 
-#include "base/utf8.h"
 #include "base/trim.h"
+#include "base/utf8.h"
 
 namespace valmoro {
 
@@ -47,8 +47,8 @@ std::string given_target(std::string_view text, PathSyntax syntax, const EntryQu
 
 }  // namespace
 
-std::string deletion_target(std::string_view text, PathSyntax syntax,
-                            const EntryQuery& names_entry) {
+std::string resolve_target(std::string_view text, PathSyntax syntax,
+                           const EntryQuery& names_entry) {
   return resolved_dot_path(given_target(text, syntax, names_entry), syntax);
 }
 

@@ -24,7 +24,6 @@ using EntryQuery = std::function<bool(const std::string& system_path)>;
 // (resolved_dot_path), so that the user confirms the entry that goes: "C:\p\build\.." is
 // "C:\p".
 // `names_entry` is asked at most once, and only where trimming took characters off the end.
-std::string deletion_target(std::string_view text, PathSyntax syntax,
-                            const EntryQuery& names_entry);
+std::string resolve_target(std::string_view text, PathSyntax syntax, const EntryQuery& names_entry);
 
 }  // namespace valmoro

@@ -18,7 +18,7 @@
 
 namespace valmoro {
 
-// Everything force_delete needs from outside; tests pass their own.
+// Everything a deletion needs from outside; tests pass their own.
 struct DeletionPlatform {
   // Runs a tool in the folder given second; the third argument, where given, sees standard
   // output as it arrives (run_tool).
@@ -63,7 +63,7 @@ struct DeletionPlatform {
   // after every attempt failed. Left empty, none are looked for.
   std::function<std::vector<Holder>(const std::string& target, bool is_dir)> find_holders{};
   // Told each step as it starts, and how far a recursive takeown or icacls has come; called on
-  // the thread that runs force_delete. Left empty, nothing is told.
+  // the thread that runs the deletion. Left empty, nothing is told.
   StepReport report_step{};
   // Valmoro's own current folder and the way to move it, and where it goes when nothing above
   // the target is left (current_folder.h): before the first step, a current folder in the
@@ -77,20 +77,16 @@ struct DeletionPlatform {
 DeletionPlatform native_platform();
 
 // The exact target that a typed, chosen or dropped `text` names (deletion_target.h), asked of
-// the platform's queries: an entry stands where the path exists or is a link.
-std::string deletion_target(std::string_view text, const DeletionPlatform& platform);
+// the platform's queries: an entry stands where the path exists or is a link. A query that
+// throws is a bug, and what it threw goes on to the caller.
+std::string resolve_target(std::string_view text, const DeletionPlatform& platform);
 
-// Removes the one file or folder that `text` names (deletion_target) through the system's
-// command-line tools. Never throws for a tool's failure; success means the entry the path led
-// to at the start is gone (recorded_entry.h).
-DeleteOutcome force_delete(std::string_view text, const DeletionPlatform& platform);
-DeleteOutcome force_delete(std::string_view text);
-
-// Removes exactly `target`, as deletion_target gave it and the user confirmed it: it is not
-// trimmed again, so a target that went meanwhile is not found rather than read as another.
-// Every message shows it as it is.
+// Removes exactly `target`, as resolve_target gave it and the user confirmed it, through the
+// system's command-line tools: it is not trimmed again, so a target that went meanwhile is not
+// found rather than read as another. Every message shows it as it is. Never throws for a tool's
+// failure; success means the entry the path led to at the start is gone (recorded_entry.h). A
+// platform call that throws is taken as one that failed, and the message ends with what it
+// threw ("内部错误: …").
 DeleteOutcome delete_target(const std::string& target, const DeletionPlatform& platform);
-// The same on the platform's own, telling `report` each step.
-DeleteOutcome delete_target(const std::string& target, const StepReport& report);
 
 }  // namespace valmoro

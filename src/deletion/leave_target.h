@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "deletion/force_delete.h"
+#include "deletion/guarded_platform.h"
 
 namespace valmoro {
 
@@ -13,7 +13,7 @@ namespace valmoro {
 // nearest folder above the target that is there and takes it, else to the platform's last
 // resort (the system folder). Anywhere else it stays, so the file and folder dialogs still open
 // where they did. `target` is the text the queries get; a platform without the current folder's
-// functions, or one that throws, leaves it.
-void leave_target(const std::string& target, const DeletionPlatform& platform);
+// functions, or one that fails, leaves it.
+void leave_target(const std::string& target, GuardedPlatform& platform);
 
 }  // namespace valmoro

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "deletion/force_delete.h"
+#include "deletion/guarded_platform.h"
 #include "paths/link_walk.h"
 
 namespace valmoro {
@@ -18,7 +18,7 @@ struct NamesOfShared {
 
 // For a folder target, what its walk found; for a file target, the removal of its name where
 // the file has others, asked of the platform. `shown` is the target as the user gave it.
-NamesOfShared settle_shared_names(const DeletionPlatform& platform, const std::string& target,
+NamesOfShared settle_shared_names(GuardedPlatform& platform, const std::string& target,
                                   const std::string& shown, bool is_dir, bool is_link,
                                   const TreeFindings& found);
 

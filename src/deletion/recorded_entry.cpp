@@ -10,34 +10,6 @@ namespace valmoro {
 
 namespace {
 
-// A query that fails, or throws, names no entry.
-std::optional<FileIdentity> identity_guarded(const DeletionPlatform& platform,
-                                             const std::string& path) {
-  try {
-    return platform.identity(path, LinkHandling::kLinkItself);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-bool exists_guarded(const DeletionPlatform& platform, const std::string& path) {
-  if (!platform.exists) return false;
-  try {
-    return platform.exists(path);
-  } catch (...) {
-    return false;
-  }
-}
-
-std::vector<std::string> names_guarded(const DeletionPlatform& platform, const std::string& folder,
-                                       const std::string& name) {
-  try {
-    return platform.names_like(folder, name);
-  } catch (...) {
-    return {};
-  }
-}
-
 // A path cut around its last name: the folder with its separator, the name, and the
 // separators after it.
 struct NamedPath {
@@ -58,12 +30,10 @@ std::optional<NamedPath> split_last_name(const std::string& path, PathSyntax syn
 
 // The target's path with its last name as the folder lists it; nothing where that is unknown
 // because several names match ignoring case and none exactly.
-std::optional<std::string> listed_path(const DeletionPlatform& platform,
-                                       const std::string& target) {
-  if (!platform.names_like) return target;
-  const std::optional<NamedPath> named = split_last_name(target, platform.syntax);
+std::optional<std::string> listed_path(GuardedPlatform& platform, const std::string& target) {
+  const std::optional<NamedPath> named = split_last_name(target, platform.syntax());
   if (!named) return target;
-  const std::vector<std::string> names = names_guarded(platform, named->folder, named->name);
+  const std::vector<std::string> names = platform.names_like(named->folder, named->name);
   if (names.empty() || std::find(names.begin(), names.end(), named->name) != names.end())
     return target;
   if (names.size() > 1) return std::nullopt;
@@ -72,18 +42,18 @@ std::optional<std::string> listed_path(const DeletionPlatform& platform,
 
 }  // namespace
 
-RecordedEntry record_entry(const DeletionPlatform& platform, const std::string& target) {
+RecordedEntry record_entry(GuardedPlatform& platform, const std::string& target) {
   const std::optional<std::string> path = listed_path(platform, target);
   if (!path) return {target, std::nullopt, true};
-  if (!platform.identity) return {*path, std::nullopt, false};
-  return {*path, identity_guarded(platform, *path), false};
+  return {*path, platform.identity(*path, LinkHandling::kLinkItself), false};
 }
 
-bool still_recorded_entry(const DeletionPlatform& platform, const RecordedEntry& recorded) {
-  if (!platform.identity) return exists_guarded(platform, recorded.path);
-  const std::optional<FileIdentity> now = identity_guarded(platform, recorded.path);
+bool still_recorded_entry(GuardedPlatform& platform, const RecordedEntry& recorded) {
+  if (!platform.has_identities()) return platform.exists(recorded.path);
+  const std::optional<FileIdentity> now =
+      platform.identity(recorded.path, LinkHandling::kLinkItself);
   if (recorded.identity) return now == recorded.identity;
-  return !now && exists_guarded(platform, recorded.path);
+  return !now && platform.exists(recorded.path);
 }
 
 }  // namespace valmoro

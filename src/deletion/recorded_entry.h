@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "deletion/force_delete.h"
+#include "deletion/guarded_platform.h"
 #include "paths/file_identity.h"
 
 namespace valmoro {
@@ -26,12 +26,12 @@ struct RecordedEntry {
 // entry of exactly that name where the folder lists one, else the one entry that matches it
 // ignoring case; where the folder lists none (a short name, a folder that cannot be listed),
 // the name as given.
-RecordedEntry record_entry(const DeletionPlatform& platform, const std::string& target);
+RecordedEntry record_entry(GuardedPlatform& platform, const std::string& target);
 
 // Whether the recorded path still leads to the recorded entry. Another entry there (a case
 // twin that a case-blind lookup finds, a file made again) or none means the confirmed one is
 // gone. A platform without identities knows the entry by its path alone; an entry that would
 // not say who it is stays known as one that still will not say.
-bool still_recorded_entry(const DeletionPlatform& platform, const RecordedEntry& recorded);
+bool still_recorded_entry(GuardedPlatform& platform, const RecordedEntry& recorded);
 
 }  // namespace valmoro

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <exception>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -28,16 +29,25 @@ struct WindowSearch {
   DWORD pid;
   bool main_only;
   std::vector<HWND> found{};
+  // What the callback threw, thrown again once EnumWindows has returned.
+  std::exception_ptr failure{};
 };
 
 BOOL CALLBACK collect_window(HWND window, LPARAM into) {
   auto& search = *reinterpret_cast<WindowSearch*>(into);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == search.pid && (search.main_only ? is_main_window(window) : IsWindowVisible(window))) {
-    search.found.push_back(window);
+  try {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == search.pid &&
+        (search.main_only ? is_main_window(window) : IsWindowVisible(window))) {
+      search.found.push_back(window);
+    }
+    return TRUE;
+  } catch (...) {
+    // No exception may cross the system's frames: the search stops and its caller throws it.
+    search.failure = std::current_exception();
+    return FALSE;
   }
-  return TRUE;
 }
 
 // The process's top-level windows on this desktop (EnumWindows sees only the caller's): its main
@@ -45,6 +55,7 @@ BOOL CALLBACK collect_window(HWND window, LPARAM into) {
 std::vector<HWND> windows_of(DWORD pid, bool main_only) {
   WindowSearch search{pid, main_only};
   EnumWindows(collect_window, reinterpret_cast<LPARAM>(&search));
+  if (search.failure) std::rethrow_exception(search.failure);
   return search.found;
 }
 

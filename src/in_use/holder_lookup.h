@@ -12,7 +12,8 @@ namespace valmoro {
 // process's current folder included), one entry per process in pid order, with the program's
 // file name. This process counts only where it runs from the target or has loaded a module
 // from it, marked as its own: its handles are the lookup's and the deletion's. Bounded by
-// kHolderLookupBound: what is found by then. Never throws; a lookup that fails finds no one.
+// kHolderLookupBound: what is found by then. A lookup that fails finds no one; only a bug
+// throws.
 // Windows goes through the system's handle table, the POSIX stand-in through /proc.
 std::vector<Holder> find_holders(const std::string& target, bool is_dir);
 

@@ -149,11 +149,7 @@ class Scan {
 
 std::vector<Holder> find_holders_within(const std::string& target, bool is_dir,
                                         std::chrono::milliseconds bound) {
-  try {
-    return scan_within(bound, Scan(kernel_form(target), is_dir));
-  } catch (...) {
-    return {};
-  }
+  return scan_within(bound, Scan(kernel_form(target), is_dir));
 }
 
 }  // namespace valmoro

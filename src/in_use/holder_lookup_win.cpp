@@ -11,10 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -277,25 +280,32 @@ class Scan {
   void name_within_bound(const std::vector<Candidate>& candidates, const TargetForm& target,
                          HolderSink& sink) const {
     std::atomic<std::size_t> next{0};
+    std::mutex failure_mutex;
+    std::exception_ptr failure;
     const auto name_some = [&] {
       try {
         for (std::size_t i = next++; i < candidates.size() && !sink.stopped(); i = next++) {
           name(candidates[i], target, sink);
         }
       } catch (...) {
-        // What this thread found so far stands.
+        // A helper thread ends here: a bug goes on once every helper is joined.
+        const std::lock_guard lock(failure_mutex);
+        if (!failure) failure = std::current_exception();
       }
     };
     std::vector<std::thread> helpers;
+    // Room for every helper first: once one runs, only starting the next may fail.
+    helpers.reserve(kNamingThreads - 1);
     for (int i = 1; i < kNamingThreads; ++i) {
       try {
         helpers.emplace_back(name_some);
-      } catch (...) {
+      } catch (const std::system_error&) {
         break;  // fewer threads only take longer
       }
     }
     name_some();
     for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
   }
 
   void name(const Candidate& handle, const TargetForm& target, HolderSink& sink) const {
@@ -348,11 +358,7 @@ class Scan {
 
 std::vector<Holder> find_holders_within(const std::string& target, bool is_dir,
                                         std::chrono::milliseconds bound) {
-  try {
-    return scan_within(bound, Scan(target, is_dir));
-  } catch (...) {
-    return {};
-  }
+  return scan_within(bound, Scan(target, is_dir));
 }
 
 }  // namespace valmoro

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "in_use/holder_lookup.h"
@@ -16,7 +18,8 @@ struct HolderSink::State {
   std::condition_variable ended;
   std::map<std::uint32_t, Holder> found;  // by pid, so the list comes out in pid order
   bool done = false;
-  bool failed = false;
+  // What the scan threw, for the caller to throw on.
+  std::exception_ptr failure;
   std::atomic<bool> stop{false};
 };
 
@@ -39,19 +42,20 @@ std::vector<Holder> scan_within(std::chrono::milliseconds bound,
   std::thread worker;
   try {
     worker = std::thread([state, scan = std::move(scan)]() mutable {
-      bool failed = false;
+      std::exception_ptr failure;
       try {
         HolderSink sink(state);
         scan(sink);
       } catch (...) {
-        failed = true;
+        // The scan's thread ends here: a bug goes on to the caller, who waits for it.
+        failure = std::current_exception();
       }
       const std::lock_guard lock(state->mutex);
       state->done = true;
-      state->failed = failed;
+      state->failure = failure;
       state->ended.notify_all();
     });
-  } catch (...) {
+  } catch (const std::system_error&) {
     return {};
   }
 
@@ -61,16 +65,15 @@ std::vector<Holder> scan_within(std::chrono::milliseconds bound,
     std::unique_lock lock(state->mutex);
     done = state->ended.wait_for(lock, bound, [&] { return state->done; });
     state->stop = true;
-    if (!state->failed) {
-      for (const auto& [pid, holder] : state->found) holders.push_back(holder);
-    }
+    for (const auto& [pid, holder] : state->found) holders.push_back(holder);
   }
   // A scan past its bound is left to end on its own; it holds the state with us.
-  if (done) {
-    worker.join();
-  } else {
+  if (!done) {
     worker.detach();
+    return holders;
   }
+  worker.join();
+  if (state->failure) std::rethrow_exception(state->failure);
   return holders;
 }
 

@@ -35,8 +35,9 @@ class HolderSink {
 
 // Runs `scan` on a thread of its own and returns, in pid order, what it has reported when it
 // ends or when `bound` has passed, whichever is first; a system call that never returns (a name
-// query stuck on a device) cannot hold the window. A scan that throws, or a thread that cannot
-// be started, names no one. The scan gets its own copies of whatever it needs.
+// query stuck on a device) cannot hold the window. A thread that cannot be started names no
+// one; what a scan that ended in time threw is thrown here. The scan gets its own copies of
+// whatever it needs.
 std::vector<Holder> scan_within(std::chrono::milliseconds bound,
                                 std::function<void(HolderSink&)> scan);
 

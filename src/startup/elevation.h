@@ -6,7 +6,8 @@ namespace valmoro {
 bool is_admin();
 
 // Asks the system to start this program again with administrator rights and this process's
-// own arguments, ignores every failure, and ends the process with status 0.
+// own arguments, and ends the process with status 0 whether or not the system did; only a bug
+// (an exception) leaves it otherwise, to main's report of a failed start.
 [[noreturn]] void run_as_admin();
 
 }  // namespace valmoro

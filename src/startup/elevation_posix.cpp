@@ -61,11 +61,7 @@ void request_relaunch() {
 bool is_admin() { return geteuid() == 0; }
 
 void run_as_admin() {
-  try {
-    request_relaunch();
-  } catch (...) {
-    // A failed relaunch request is ignored like a refused prompt.
-  }
+  request_relaunch();
   std::exit(0);
 }
 

@@ -48,11 +48,7 @@ void request_relaunch() {
 bool is_admin() { return shell_says_admin(); }
 
 void run_as_admin() {
-  try {
-    request_relaunch();
-  } catch (...) {
-    // A failed request is ignored like a refused prompt.
-  }
+  request_relaunch();
   ExitProcess(0);
 }
 

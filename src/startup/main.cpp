@@ -18,25 +18,27 @@ int main(int argc, char** argv) {
   // The command line is not acted on; only the relaunch marker is looked for, so that a
   // relaunched process that still lacks rights opens the window instead of asking again.
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (!valmoro::is_admin() && !valmoro::was_relaunched(args)) valmoro::run_as_admin();
 
   try {
+    if (!valmoro::is_admin() && !valmoro::was_relaunched(args)) valmoro::run_as_admin();
     valmoro::TkRoot root;
     // Decides HAS_DND as the root window is created: the extension is loaded into it here,
     // before App, or the window goes without drops.
     const bool has_dnd = valmoro::probe_dnd(root.interp());
+    const valmoro::DeletionPlatform platform = valmoro::native_platform();
     valmoro::App app(
         root, has_dnd, valmoro::tk_dialogs(root),
-        [](std::string_view text) {
-          return valmoro::deletion_target(text, valmoro::native_platform());
-        },
-        [](std::string_view target, const valmoro::StepReport& report) {
-          return valmoro::delete_target(std::string(target), report);
+        [&platform](std::string_view text) { return valmoro::resolve_target(text, platform); },
+        [&platform](std::string_view target, const valmoro::StepReport& report) {
+          valmoro::DeletionPlatform told = platform;
+          told.report_step = report;
+          return valmoro::delete_target(std::string(target), told);
         },
         valmoro::is_admin, valmoro::native_restart_deletion(), valmoro::native_holder_close());
     root.main_loop();
   } catch (const std::exception& e) {
-    // Without this the user would see nothing at all happen.
+    // Without this the user would see nothing at all happen; a failed request to run with
+    // rights shows here too.
     valmoro::report_startup_failure(e.what());
     return 1;
   }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "base/internal_error.h"
 #include "tk/tcl_runtime.h"
 #include "tk/tcl_text.h"
 
@@ -23,10 +24,9 @@ int run_handler(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
     Tcl_ResetResult(interp);
     handler(args);
     return TCL_OK;
-  } catch (const std::exception& e) {
-    Tcl_SetObjResult(interp, new_tcl_string(e.what()));
   } catch (...) {
-    Tcl_SetObjResult(interp, new_tcl_string("unknown C++ exception"));
+    // The callback's end: a bug becomes the command's error, which Tk shows.
+    Tcl_SetObjResult(interp, new_tcl_string(internal_error_line(std::current_exception())));
   }
   return TCL_ERROR;
 }

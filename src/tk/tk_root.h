@@ -47,7 +47,8 @@ class TkRoot {
   std::string get_var(const std::string& name);
 
   // Registers `handler` as the global command `name`, replacing any earlier one. An
-  // exception from the handler becomes a Tcl error with its what() as the message.
+  // exception from the handler is a bug: it becomes a Tcl error whose message is
+  // "内部错误: " and its what() ("未知" for anything that is no std::exception).
   void create_command(const std::string& name, CommandHandler handler);
   void delete_command(const std::string& name);
 

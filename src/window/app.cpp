@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/internal_error.h"
 #include "in_use/holder_text.h"
 #include "window/clean_dnd_path.h"
 #include "window/layout_scale.h"
@@ -177,7 +178,9 @@ void App::do_delete() {
     // No thread to be had: the same flow on this thread, as before the worker.
     deletion_flow(target);
   } catch (...) {
+    // No deletion started: the window goes back to idle, and the bug on to the command's end.
     end_deletion(false);
+    throw;
   }
 }
 
@@ -193,7 +196,7 @@ void App::on_close() {
 // On the worker. Whatever happens, the last thing it hands over is the end of the deletion,
 // so the window always returns to idle.
 void App::deletion_flow(const std::string& target) {
-  bool ok = false;
+  DeleteOutcome outcome;
   try {
     // Every new step reaches the button; a count at most ten times a second.
     StepReport report = [this,
@@ -201,45 +204,27 @@ void App::deletion_flow(const std::string& target) {
       if (!throttle.pass(progress, ProgressThrottle::Clock::now())) return;
       tk_thread_.post([this, label = step_label(progress)] { show_step(label); });
     };
-    DeleteOutcome outcome = delete_once(target, report);
+    outcome = deleter_(target, report);
     tk_thread_.call([&] { show_outcome(outcome); });
-    bool closed = false;
-    try {
-      closed = close_holders(target, outcome, report);
-    } catch (...) {
-      // Asking is an extra; one that breaks down leaves the outcome and the restart offer.
-    }
-    if (closed) {
-      outcome = delete_once(target, report);
+    if (close_holders(target, outcome, report)) {
+      outcome = deleter_(target, report);
       tk_thread_.call([&] { show_outcome(outcome); });
     }
-    ok = outcome.ok;
-    try {
-      offer_restart_deletion(target, outcome);
-    } catch (...) {
-      // The outcome is shown; an offer that breaks down adds nothing to it.
-    }
+    offer_restart_deletion(target, outcome);
   } catch (...) {
-    // The outcome could not be shown; the window still goes back to idle.
+    // The worker's end: a bug shows below what the deletion came to, and the window still
+    // goes back to idle.
+    outcome.ok = false;
+    if (!outcome.msg.empty()) outcome.msg += "\n\n";
+    outcome.msg += internal_error_line(std::current_exception());
+    tk_thread_.post([this, outcome] { show_outcome(outcome); });
   }
-  tk_thread_.post([this, ok] { end_deletion(ok); });
+  tk_thread_.post([this, ok = outcome.ok] { end_deletion(ok); });
 }
 
 // Once a close was asked for, the user is leaving: no further question comes.
 bool App::ask_on_tk_thread(const std::string& title, const std::string& message) {
   return tk_thread_.call([&] { return !close_requested_ && dialogs_.ask_yes_no(title, message); });
-}
-
-DeleteOutcome App::delete_once(const std::string& target, const StepReport& report) {
-  try {
-    return deleter_(target, report);
-  } catch (const std::exception& e) {
-    // The deleter is meant to report through its outcome; whatever escapes it must still
-    // leave the window usable.
-    return {false, std::string("删除过程出错: ") + e.what()};
-  } catch (...) {
-    return {false, "删除过程出错: 未知错误"};
-  }
 }
 
 // Asks the holders of a surviving target that can be asked whether they may be closed; on yes,
@@ -257,13 +242,9 @@ bool App::close_holders(const std::string& target, const DeleteOutcome& outcome,
   const std::vector<Holder> asked = close_.askable(others);
   if (asked.empty()) return false;
   if (!ask_on_tk_thread("关闭占用程序", close_question(target, asked))) return false;
-  try {
-    report({DeletionStep::kWaitingForClose});
-    close_.ask(asked);
-    close_.wait(asked);
-  } catch (...) {
-    // Some may have been asked already: the deletion runs again all the same.
-  }
+  report({DeletionStep::kWaitingForClose});
+  close_.ask(asked);
+  close_.wait(asked);
   return true;
 }
 
@@ -281,14 +262,7 @@ void App::offer_restart_deletion(const std::string& target, const DeleteOutcome&
   question += "是否在下次重启电脑时删除它？";
   if (!ask_on_tk_thread("重启时删除", question)) return;
 
-  RestartSchedule schedule;
-  try {
-    schedule = restart_.schedule(surviving, outcome.surviving_is_dir);
-  } catch (const std::exception& e) {
-    schedule = {false, 0, e.what()};
-  } catch (...) {
-    schedule = {false, 0, "未知错误"};
-  }
+  const RestartSchedule schedule = restart_.schedule(surviving, outcome.surviving_is_dir);
   const std::string added = schedule.ok
                                 ? "\n\n已安排在下次重启电脑时删除。"
                                 : "\n\n无法安排重启时删除:\n" + schedule.error + "\n已安排 " +
@@ -304,14 +278,11 @@ void App::show_step(const std::string& label) {
 void App::end_deletion(bool ok) {
   if (worker_.joinable()) worker_.join();
   deleting_ = false;
-  try {
-    root.call({btn_delete, "configure", "-text", kDeleteButtonText});
-    root.call({btn_delete, "state", "!disabled"});
-    // A path typed, chosen or dropped while the deletion ran is the user's next one.
-    if (ok && root.get_var(entry_var) == field_at_press_) root.set_var(entry_var, "");
-    if (close_requested_) root.call({"destroy", "."});
-  } catch (...) {
-  }
+  root.call({btn_delete, "configure", "-text", kDeleteButtonText});
+  root.call({btn_delete, "state", "!disabled"});
+  // A path typed, chosen or dropped while the deletion ran is the user's next one.
+  if (ok && root.get_var(entry_var) == field_at_press_) root.set_var(entry_var, "");
+  if (close_requested_) root.call({"destroy", "."});
 }
 
 void App::show_outcome(const DeleteOutcome& outcome) {

@@ -16,7 +16,7 @@
 
 namespace valmoro {
 
-// The exact target that the path field's text names (production: deletion_target on the
+// The exact target that the path field's text names (production: resolve_target on the
 // platform's queries). Asked on the Tk thread as the delete button is pressed: the confirmation
 // shows it, and it is what the deleter gets.
 using TargetOf = std::function<std::string(std::string_view text)>;
@@ -28,7 +28,7 @@ using Deleter = std::function<DeleteOutcome(std::string_view target, const StepR
 // The main window, built on the root window "." of `root`. Its handlers are registered as Tcl
 // commands while the App lives; the root must outlive it. `has_dnd` is the probe's answer
 // (HAS_DND, window/dnd_probe.h): with it the drop area and the path field take drops.
-// Production (main) gives Tk's own boxes, deletion_target, delete_target, is_admin, the
+// Production (main) gives Tk's own boxes, resolve_target, delete_target, is_admin, the
 // platform's deletion at the next restart and its way of asking holders to close; without one
 // of the last two, that is never offered.
 //
@@ -76,7 +76,6 @@ class App {
 
   // The worker's side: every call on Tk goes through tk_thread_.
   void deletion_flow(const std::string& target);
-  DeleteOutcome delete_once(const std::string& target, const StepReport& report);
   bool close_holders(const std::string& target, const DeleteOutcome& outcome,
                      const StepReport& report);
   void offer_restart_deletion(const std::string& target, const DeleteOutcome& outcome);

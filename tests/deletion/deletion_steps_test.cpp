@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "deletion/force_delete.h"
 #include "scripted_platform.h"
+#include "typed_deletion.h"
 
 namespace valmoro::test {
 namespace {
@@ -120,8 +120,9 @@ TEST(DeletionSteps, NothingToDeleteTellsOnlyTheCheck) {
   }
 }
 
-// The window's report is a courtesy: one that throws changes neither the runs nor the outcome.
-TEST(DeletionSteps, AReportThatThrowsChangesNothing) {
+// The window's report is a courtesy: one that throws changes none of the runs, and what it threw
+// shows once below the outcome, however often it was told.
+TEST(DeletionSteps, AReportThatThrowsChangesNoRunAndShowsOnce) {
   const auto run = [](bool throwing) {
     ScriptedPlatform script;
     script.folder = true;
@@ -130,9 +131,12 @@ TEST(DeletionSteps, AReportThatThrowsChangesNothing) {
     DeletionPlatform platform = script.platform();
     if (throwing) platform.report_step = [](const StepProgress&) { throw std::runtime_error("x"); };
     const DeleteOutcome outcome = force_delete("C:\\d", platform);
-    return std::make_pair(outcome.msg, script.runs.size());
+    return std::make_pair(outcome.msg, script.runs);
   };
-  EXPECT_EQ(run(true), run(false));
+  const auto [quiet_msg, quiet_runs] = run(false);
+  const auto [msg, runs] = run(true);
+  EXPECT_EQ(runs, quiet_runs);
+  EXPECT_EQ(msg, quiet_msg + "\n\n内部错误: x");
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(DeletionTargetTest, TrimmingNeverNamesAnotherEntry) {
                                       << ::testing::PrintToString(c.text));
     std::vector<std::string> asked;
     const std::string target =
-        deletion_target(c.text, c.syntax, [&](const std::string& system_path) {
+        resolve_target(c.text, c.syntax, [&](const std::string& system_path) {
           asked.push_back(system_path);
           return c.entries.count(system_path) > 0;
         });

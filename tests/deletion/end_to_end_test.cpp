@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "deletion/force_delete.h"
 #include "fake_tools.h"
 #include "own_removal_stand_ins.h"
 #include "sandbox_snapshot.h"
+#include "typed_deletion.h"
 
 namespace valmoro {
 namespace {

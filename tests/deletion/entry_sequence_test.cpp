@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "deletion/delete_commands.h"
-#include "deletion/force_delete.h"
 #include "scripted_platform.h"
+#include "typed_deletion.h"
 
 namespace valmoro::test {
 namespace {

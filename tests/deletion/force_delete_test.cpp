@@ -1,7 +1,8 @@
-#include "deletion/force_delete.h"
+#include "typed_deletion.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -269,7 +270,8 @@ TEST(ForceDeleteTest, AFolderIsWalkedBeforeItsPreparationWhichRecursesOnlyAfterA
     if (c.walk != Walk::kMissing) {
       EXPECT_EQ(script.walked, (std::vector<std::pair<std::string, std::size_t>>{{"C:\\d", 0}}));
     }
-    EXPECT_EQ(outcome.msg, failure("C:\\d", "清除属性: 拒绝访问。\n[cmd del] 未知错误"));
+    EXPECT_EQ(outcome.msg, failure("C:\\d", "清除属性: 拒绝访问。\n[cmd del] 未知错误") +
+                               (c.walk == Walk::kThrows ? "\n\n内部错误: walk broke" : ""));
   }
 
   // Neither a file nor a link is walked.
@@ -295,9 +297,63 @@ TEST(ForceDeleteTest, ARunnerThatThrowsCountsAsAFailedRun) {
   script.throw_from_runner = true;
   const DeleteOutcome outcome = force_delete("C:\\d", script.platform());
   EXPECT_EQ(script.runs.size(), 5u);
-  EXPECT_EQ(
-      outcome.msg,
-      failure("C:\\d", "清除属性: runner broke\ntakeown: runner broke\n[cmd del] runner broke"));
+  EXPECT_EQ(outcome.msg, failure("C:\\d", "清除属性: \ntakeown: \n[cmd del] 未知错误") +
+                             "\n\n内部错误: runner broke");
+}
+
+// Each query a throwing stand-in replaces; `throw_from` swaps the call for one that throws.
+template <class Result, class... Args>
+void throw_from(std::function<Result(Args...)>& call, const char* what) {
+  call = [what](Args...) -> Result { throw std::runtime_error(what); };
+}
+
+// A platform call that throws has a bug: the deletion goes on as after a call that failed
+// without a reason, and what it threw shows once, below the outcome. Whatever is no
+// std::exception shows as unknown.
+TEST(ForceDeleteTest, APlatformCallThatThrowsShowsOnceAsAnInternalError) {
+  const struct {
+    const char* what;
+    std::function<void(DeletionPlatform&)> fault;
+    std::string first_line;
+    std::string shown;
+  } cases[] = {
+      {"exists", [](DeletionPlatform& p) { throw_from(p.exists, "exists broke"); },
+       "找不到目标:", "内部错误: exists broke"},
+      {"is_dir", [](DeletionPlatform& p) { throw_from(p.is_dir, "is_dir broke"); }, "删除失败！",
+       "内部错误: is_dir broke"},
+      {"is_link", [](DeletionPlatform& p) { throw_from(p.is_link, "is_link broke"); }, "删除失败！",
+       "内部错误: is_link broke"},
+      {"identity", [](DeletionPlatform& p) { throw_from(p.identity, "identity broke"); },
+       "删除失败！", "内部错误: identity broke"},
+      {"system_folders", [](DeletionPlatform& p) { throw_from(p.system_folders, "list broke"); },
+       "删除失败！", "内部错误: list broke"},
+      {"names_like", [](DeletionPlatform& p) { throw_from(p.names_like, "listing broke"); },
+       "删除失败！", "内部错误: listing broke"},
+      {"remove_name_with_others",
+       [](DeletionPlatform& p) { throw_from(p.remove_name_with_others, "names broke"); },
+       "删除失败！", "内部错误: names broke"},
+      {"remove_tool_folder",
+       [](DeletionPlatform& p) { throw_from(p.remove_tool_folder, "cleanup broke"); }, "删除失败！",
+       "内部错误: cleanup broke"},
+      {"current_folder", [](DeletionPlatform& p) { throw_from(p.current_folder, "cwd broke"); },
+       "删除失败！", "内部错误: cwd broke"},
+      {"no std::exception",
+       [](DeletionPlatform& p) { p.is_dir = [](const std::string&) -> bool { throw 42; }; },
+       "删除失败！", "内部错误: 未知"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPlatform script;
+    DeletionPlatform platform = script.platform();
+    c.fault(platform);
+    const DeleteOutcome outcome = force_delete("C:\\d\\f.txt", platform);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.msg.substr(0, c.first_line.size()), c.first_line);
+    const std::string tail = "\n\n" + c.shown;
+    ASSERT_GE(outcome.msg.size(), tail.size());
+    EXPECT_EQ(outcome.msg.substr(outcome.msg.size() - tail.size()), tail);
+    EXPECT_EQ(outcome.msg.find("内部错误"), outcome.msg.rfind("内部错误"));
+  }
 }
 
 constexpr const char* kNotQualified = "请输入完整路径（以盘符开头，例如 C:\\文件夹\\文件）:\n";

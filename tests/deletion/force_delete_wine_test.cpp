@@ -12,8 +12,8 @@
 
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/force_delete.h"
 #include "sandbox_snapshot.h"
+#include "typed_deletion.h"
 
 namespace valmoro {
 namespace {

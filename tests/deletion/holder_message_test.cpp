@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "deletion/force_delete.h"
 #include "in_use/holder_text.h"
 #include "scripted_platform.h"
+#include "typed_deletion.h"
 
 namespace valmoro {
 namespace {
@@ -78,7 +78,7 @@ TEST(HolderMessageTest, TheBlockFollowsTheUnchangedFailureText) {
 }
 
 // Only a target that survived every attempt has holders worth naming; a lookup that throws
-// names no one and leaves the failure as it was.
+// names no one, and what it threw shows below the failure.
 TEST(HolderMessageTest, AskedOnlyAfterEveryAttemptFailed) {
   struct Case {
     const char* name;
@@ -111,7 +111,7 @@ TEST(HolderMessageTest, AskedOnlyAfterEveryAttemptFailed) {
     EXPECT_EQ(asked, c.asked);
     EXPECT_TRUE(outcome.holders.empty());
     if (c.throws) {
-      EXPECT_EQ(outcome.msg, kFileFailure);
+      EXPECT_EQ(outcome.msg, kFileFailure + "\n\n内部错误: lookup broke");
     }
   }
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "deletion/force_delete.h"
 #include "scripted_platform.h"
+#include "typed_deletion.h"
 
 namespace valmoro {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/force_delete.h"
+#include "typed_deletion.h"
 
 namespace valmoro {
 namespace {

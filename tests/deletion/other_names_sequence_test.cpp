@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "deletion/force_delete.h"
 #include "failure_text.h"
 #include "scripted_platform.h"
+#include "typed_deletion.h"
 
 namespace valmoro::test {
 namespace {

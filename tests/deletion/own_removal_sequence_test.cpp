@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "deletion/force_delete.h"
 #include "failure_text.h"
 #include "scripted_platform.h"
+#include "typed_deletion.h"
 
 namespace valmoro::test {
 namespace {
@@ -106,7 +106,8 @@ TEST(OwnRemovalSequence, ItsErrorReplacesTheLastAttemptsAndTheLookupFollows) {
     const DeleteOutcome outcome = force_delete("C:\\d\\tree", platform);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.msg, failure("C:\\d\\tree", "清除属性: attrib failed\n" + c.entry) +
-                               "\n\n正在使用它的程序:\neditor.exe（进程 7）");
+                               "\n\n正在使用它的程序:\neditor.exe（进程 7）" +
+                               (c.throws ? "\n\n内部错误: own removal broke" : ""));
     EXPECT_EQ(looked_up_after, std::vector<std::size_t>{1});
     EXPECT_EQ(outcome.surviving_target, "C:\\d\\tree");
   }

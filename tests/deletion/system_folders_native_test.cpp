@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "deletion/force_delete.h"
 #include "recording_native_platform.h"
+#include "typed_deletion.h"
 
 namespace valmoro {
 namespace {

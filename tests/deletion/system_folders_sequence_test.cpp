@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "deletion/force_delete.h"
 #include "scripted_platform.h"
+#include "typed_deletion.h"
 
 namespace valmoro {
 namespace {

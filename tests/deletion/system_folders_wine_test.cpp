@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/wide_text_win.h"
-#include "deletion/force_delete.h"
 #include "paths/path_form.h"
 #include "recording_native_platform.h"
+#include "typed_deletion.h"
 
 namespace valmoro {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "deletion/force_delete.h"
 #include "scripted_platform.h"
+#include "typed_deletion.h"
 
 namespace valmoro {
 namespace {
@@ -73,7 +73,8 @@ TEST(ToolFolderSequence, WithoutAFolderNothingRuns) {
   } cases[] = {
       {"the system refuses", Make::kFails, "无法创建工具的工作文件夹:\n拒绝访问。"},
       {"the system gives no reason", Make::kFailsSilently, "无法创建工具的工作文件夹:\n未知错误"},
-      {"the platform throws", Make::kThrows, "无法创建工具的工作文件夹:\n磁盘已满"},
+      {"the platform throws", Make::kThrows,
+       "无法创建工具的工作文件夹:\n未知错误\n\n内部错误: 磁盘已满"},
       {"the platform makes none", Make::kMissing, "无法创建工具的工作文件夹:\n未知错误"},
   };
   for (const auto& c : cases) {

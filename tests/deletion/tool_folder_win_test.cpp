@@ -15,8 +15,8 @@
 
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/force_delete.h"
 #include "tools/tool_folder_win.h"
+#include "typed_deletion.h"
 
 namespace valmoro {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../deletion/own_removal_stand_ins.h"
-#include "deletion/force_delete.h"
+#include "../deletion/typed_deletion.h"
 #include "fake_tools.h"
 #include "own_holder_entries.h"
 

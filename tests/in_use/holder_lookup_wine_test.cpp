@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "../deletion/failure_text.h"
+#include "../deletion/typed_deletion.h"
 #include "base/own_exe_path_win.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/force_delete.h"
 #include "in_use/holder_lookup.h"
 #include "own_holder_entries.h"
 #include "win_holding.h"

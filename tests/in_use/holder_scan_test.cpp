@@ -48,12 +48,17 @@ TEST(HolderScanTest, ReturnsWhatWasFoundWhenTheBoundPasses) {
   EXPECT_TRUE(seen.get());
 }
 
-TEST(HolderScanTest, AScanThatThrowsNamesNoOne) {
-  const std::vector<Holder> found = scan_within(10s, [](HolderSink& sink) {
-    sink.add({"a.exe", 1});
-    throw std::runtime_error("table unreadable");
-  });
-  EXPECT_TRUE(found.empty());
+// A scan that throws has a bug: the caller, who waited for it, gets what it threw.
+TEST(HolderScanTest, AScanThatThrowsPassesItOn) {
+  try {
+    scan_within(10s, [](HolderSink& sink) {
+      sink.add({"a.exe", 1});
+      throw std::runtime_error("table unreadable");
+    });
+    ADD_FAILURE() << "nothing was thrown";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "table unreadable");
+  }
 }
 
 struct MatchCase {

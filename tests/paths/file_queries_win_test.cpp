@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../deletion/typed_deletion.h"
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/force_delete.h"
 #include "paths/file_queries.h"
 
 namespace valmoro {

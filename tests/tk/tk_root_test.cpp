@@ -35,7 +35,7 @@ TEST(TkRootTest, ErrorsCrossTheBoundaryBothWays) {
   EXPECT_THROW(root.get_var("no_such_variable"), TclError);
   root.create_command("fails", [](const auto&) { throw std::runtime_error("出错了"); });
   EXPECT_EQ(root.call({"catch", "fails", "message"}).str(), "1");
-  EXPECT_EQ(root.get_var("message"), "出错了");
+  EXPECT_EQ(root.get_var("message"), "内部错误: 出错了");
   root.delete_command("fails");
   EXPECT_EQ(root.call({"info", "commands", "fails"}).str(), "");
 }

@@ -164,7 +164,7 @@ TEST_F(AppTest, ADeleterThatThrowsStillReturnsTheWindowToIdle) {
   }});
   set_field("C:/a");
   press_delete();
-  EXPECT_EQ(result(), "删除过程出错: 无法启动 cmd");
+  EXPECT_EQ(result(), "内部错误: 无法启动 cmd");
   EXPECT_EQ(colour(), "red");
   EXPECT_FALSE(delete_button_disabled());
   EXPECT_EQ(tk({app->result_text, "cget", "-state"}), "disabled");

@@ -296,16 +296,17 @@ TEST_F(AppCloseHoldersTest, AnAppWithoutAWayToAskNeverAsks) {
   EXPECT_EQ(deleted.size(), 1u);
 }
 
-// A wait that breaks down still leads to the deletion again and to an idle window.
-TEST_F(AppCloseHoldersTest, AWaitThatThrowsStillRunsTheDeletionAgain) {
+// A wait that throws has a bug: it shows below the outcome, nothing runs again, and the window
+// goes back to idle.
+TEST_F(AppCloseHoldersTest, AWaitThatThrowsShowsAsAnInternalError) {
   script_asking();
   askable_pids = {8};
   close.wait = [](const std::vector<Holder>&) { throw std::runtime_error("wait failed"); };
   build();
   outcomes = {survived({.holders = {{"notepad.exe", 8}}}), {true, "删除成功！"}};
   press_with({true, true});
-  EXPECT_EQ(deleted.size(), 2u);
-  EXPECT_EQ(result(), "删除成功！");
+  EXPECT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(result(), std::string(kFailure) + "\n\n内部错误: wait failed");
   EXPECT_FALSE(delete_button_disabled());
 }
 

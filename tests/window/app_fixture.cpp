@@ -50,7 +50,7 @@ void AppTest::build(AppOptions options) {
   if (options.platform && options.deleter)
     throw std::logic_error("a platform brings its own deleter");
   TargetOf target_of = [this](std::string_view text) {
-    return deletion_target(text, PathSyntax::kWindows, [this](const std::string& path) {
+    return resolve_target(text, PathSyntax::kWindows, [this](const std::string& path) {
       looked_up.push_back(path);
       return entries.count(path) > 0;
     });
@@ -65,7 +65,7 @@ void AppTest::build(AppOptions options) {
   if (options.deleter) deleter = std::move(options.deleter);
   if (options.platform) {
     const DeletionPlatform& platform = *options.platform;
-    target_of = [platform](std::string_view text) { return deletion_target(text, platform); };
+    target_of = [platform](std::string_view text) { return resolve_target(text, platform); };
     deleter = [platform](std::string_view target, const StepReport& report) {
       DeletionPlatform told = platform;
       told.report_step = report;

@@ -25,7 +25,7 @@ struct AppOptions {
   // Takes the place of the scripted deleter; the target still comes from the scripted lookup.
   Deleter deleter{};
   // Takes the place of both: the target and the deletion as main gives them
-  // (deletion_target, delete_target) on this platform, which is told each step.
+  // (resolve_target, delete_target) on this platform, which is told each step.
   std::optional<DeletionPlatform> platform{};
   bool admin = true;
   // Whether the window takes drops: the drag-and-drop extension is loaded into this test's

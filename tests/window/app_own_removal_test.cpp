@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "../deletion/typed_deletion.h"
 #include "app_fixture.h"
-#include "deletion/force_delete.h"
 #include "deletion/own_removal.h"
 #include "fake_tools.h"
 #include "sandbox_snapshot.h"

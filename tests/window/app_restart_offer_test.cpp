@@ -137,8 +137,8 @@ TEST_F(AppRestartOfferTest, ASchedulerThatThrowsIsReportedAndTheWindowGoesIdle) 
   next_outcome = survived({"T:\\work\\locked.txt"});
   set_field("T:\\work\\locked.txt");
   press_delete();
-  EXPECT_EQ(result(),
-            std::string(kFailure) + "\n\n无法安排重启时删除:\n调度出错\n已安排 0 项，其余未安排。");
+  EXPECT_EQ(result(), std::string(kFailure) + "\n\n内部错误: 调度出错");
+  EXPECT_EQ(colour(), "red");
   expect_idle();
 }
 

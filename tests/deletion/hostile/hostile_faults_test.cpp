@@ -7,7 +7,7 @@
 #include <utf8.h>
 
 #include "../own_removal_stand_ins.h"
-#include "deletion/force_delete.h"
+#include "../typed_deletion.h"
 #include "fake_tools.h"
 #include "paths/link_walk.h"
 #include "sandbox_snapshot.h"

@@ -4,7 +4,7 @@
 // only, not under the sanitizers (see CMakeLists.txt).
 #include <gtest/gtest.h>
 
-#include "deletion/force_delete.h"
+#include "../typed_deletion.h"
 #include "fake_tools.h"
 #include "sandbox_snapshot.h"
 #include "tools/tool_runner.h"

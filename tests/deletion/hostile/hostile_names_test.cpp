@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "deletion/force_delete.h"
+#include "../typed_deletion.h"
 #include "fake_log_text.h"
 #include "fake_tools.h"
 #include "hostile_name_case.h"

@@ -14,10 +14,10 @@
 #include <sstream>
 #include <string>
 
+#include "../typed_deletion.h"
 #include "base/trim.h"
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/force_delete.h"
 #include "hostile_name_case.h"
 #include "sandbox_snapshot.h"
 #include "tools/tool_runner.h"
