@@ -101,11 +101,13 @@ class Removal {
         depth = 1;
       }
     }
+    const std::size_t stayed_before = stayed_count_;
     if (entered) empty_folder(entry.get(), path, depth);
     DWORD error = delete_through(entry.get(), info.FileAttributes);
     // Entries made inside meanwhile, a link in the place of a folder moved away among them,
-    // get one more pass.
-    if (entered && error == ERROR_DIR_NOT_EMPTY) {
+    // get one more pass; not where one of its own stayed, which would stay again, and every
+    // folder above it would go over it twice as often as the one below.
+    if (entered && error == ERROR_DIR_NOT_EMPTY && stayed_count_ == stayed_before) {
       empty_folder(entry.get(), path, depth);
       error = delete_through(entry.get(), info.FileAttributes);
     }
@@ -119,6 +121,7 @@ class Removal {
 
   // The first entry that stays is the one reported; the rest of the tree is still removed.
   void stayed(DWORD error, const std::string& path) {
+    ++stayed_count_;
     if (!result_.stayed.empty()) return;
     result_.message = system_message(error);
     result_.stayed = path;
@@ -158,6 +161,8 @@ class Removal {
   HANDLE top_ = nullptr;
   std::string top_path_;
   unsigned moved_ = 0;
+  // Every entry that stayed, the first of them reported.
+  std::size_t stayed_count_ = 0;
 };
 
 }  // namespace
