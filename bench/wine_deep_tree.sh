@@ -6,7 +6,9 @@
 # round runs, for before and after in turns, each on a fresh tree: the walk alone (its own
 # milliseconds), Valmoro's own removal alone (its own milliseconds) and the whole deletion as
 # the window runs it (seconds, Wine's start included). Writes deep-<levels>-<which>-<part>.txt
-# and the whole deletion's ratio after/before per round, and prints the medians.
+# and the whole deletion's ratio after/before per round, and prints the medians. A file and a
+# folder beside T:\deep (T:\deep-beside.txt, T:\deep2\kept.txt) must be as they were after every
+# run, or the script stops.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 before=$(realpath "${1:?before folder}")
@@ -35,10 +37,15 @@ run_once() {
     whole) exe=bench_delete_tree ;;
   esac
   bash "$repo/bench/make_deep_tree.sh" "$root" "$levels"
+  printf 'beside\n' >"$root/t/deep-beside.txt"
+  mkdir -p "$root/t/deep2"
+  printf 'kept\n' >"$root/t/deep2/kept.txt"
   start=$EPOCHREALTIME
   printed=$(bash "$prefix_script" run "$root" "T:\\bin\\$which\\$exe.exe" 'T:\deep' 2>/dev/null |
     tr -d '\r' || true)
   end=$EPOCHREALTIME
+  [ "$(cat "$root/t/deep-beside.txt" "$root/t/deep2/kept.txt" 2>/dev/null)" = "beside
+kept" ] || { echo "the $which $part changed what lies beside T:\\deep" >&2; exit 1; }
   if [ "$part" = walk ]; then
     [ -n "$printed" ] && [ -d "$root/t/deep/d" ] || { echo "the $which walk failed" >&2; exit 1; }
     echo "$printed"
@@ -61,7 +68,7 @@ for ((r = 0; r < rounds; r++)); do
   a=$(tail -1 "$out/deep-$levels-after-whole.txt")
   awk -v a="$a" -v b="$b" 'BEGIN { printf "%.4f\n", a / b }' >>"$out/deep-$levels-ratios.txt"
 done
-rm -rf "$root/t/deep"
+rm -rf "$root/t/deep" "$root/t/deep-beside.txt" "$root/t/deep2"
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for which in before after; do
   echo "$levels levels, $which: walk $(median "$out/deep-$levels-$which-walk.txt") ms, own removal $(median "$out/deep-$levels-$which-own.txt") ms, whole deletion $(median "$out/deep-$levels-$which-whole.txt") s"

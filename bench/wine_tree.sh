@@ -9,6 +9,8 @@
 # (bench_link_walk_tree.exe beside the first exe), on a fresh tree that it must leave whole.
 # Wine's deletion of a big tree varies by seconds from run to run on a busy machine, so the
 # ways take turns within each round, and each round gives a ratio of its own.
+# WINE_TREE_BEFORE=<bench_delete_tree.exe of another build> adds that build's force_delete as
+# one more way (wine-before.txt), to set two builds side by side in the same rounds.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 exe=$(realpath "${1:?exe}")
@@ -38,6 +40,12 @@ declare -A words=(
   [empty]="$cmd_exe /c exit"
 )
 ways=(by_hand ours rd_only own_removal)
+if [ -n "${WINE_TREE_BEFORE:-}" ]; then
+  mkdir -p "$root/t/bin/before"
+  cp "$(realpath "$WINE_TREE_BEFORE")" "$root/t/bin/before/"
+  words[before]="T:\\bin\\before\\$(basename "$WINE_TREE_BEFORE") T:\\tree"
+  ways+=(before)
+fi
 
 # delete_once WAY [FILE]: a fresh tree, then WAY timed (seconds appended to FILE); the tree
 # must be gone afterwards, or the time means nothing. What the own removal prints goes to

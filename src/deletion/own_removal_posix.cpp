@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -80,10 +81,13 @@ class Removal {
     // folder stays (rmdir answers that it is busy).
     const Folder inside{folder.get(), st.st_dev, true};
     const bool entered = st.st_dev == parent.device;
+    const std::size_t stayed_before = stayed_count_;
     if (entered) empty_folder(inside, path);
     error = remove_name(parent, name, AT_REMOVEDIR);
-    // Entries made inside meanwhile get one more pass.
-    if (entered && (error == ENOTEMPTY || error == EEXIST)) {
+    // Entries made inside meanwhile get one more pass; not where one of its own stayed, which
+    // would stay again, and every folder above it would go over it twice as often as the one
+    // below.
+    if (entered && (error == ENOTEMPTY || error == EEXIST) && stayed_count_ == stayed_before) {
       empty_folder(inside, path);
       error = remove_name(parent, name, AT_REMOVEDIR);
     }
@@ -97,6 +101,7 @@ class Removal {
 
   // The first entry that stays is the one reported; the rest of the tree is still removed.
   void stayed(int error, const std::string& path) {
+    ++stayed_count_;
     if (!result_.stayed.empty()) return;
     result_.message = std::system_category().message(error);
     result_.stayed = path;
@@ -130,6 +135,8 @@ class Removal {
 
   const AfterListing& after_listing_;
   OwnRemovalResult result_;
+  // Every entry that stayed, the first of them reported.
+  std::size_t stayed_count_ = 0;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ using Handle = Win32Handle;
 constexpr NTSTATUS kAccessDenied = static_cast<NTSTATUS>(0xC0000022);
 // What keeps an entry from being removed, and what clearing it means on Windows.
 constexpr DWORD kRefusing = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN;
+// Wine resolves the whole path of every open one folder at a time, so an open costs in
+// proportion to the square of its depth, and a chain of 2,000 folders took minutes. A folder this
+// far below the target is moved up into the target before it is emptied; it stays inside.
+constexpr std::size_t kMoveUpDepth = 64;
+constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035);
 
 // An entry as the listing showed it.
 struct Listed {
@@ -58,9 +64,9 @@ class Removal {
  public:
   explicit Removal(const AfterListing& after_listing) : after_listing_(after_listing) {}
 
-  // Removes the entry `listed` of the open folder `parent`, shown as `path`, and for a folder
-  // everything in it first.
-  void remove_entry(HANDLE parent, const Listed& listed, const std::string& path) {
+  // Removes the entry `listed` of the open folder `parent`, shown as `path`, `depth` folders
+  // below the target, and for a folder everything in it first.
+  void remove_entry(HANDLE parent, const Listed& listed, std::string path, std::size_t depth) {
     // Only what the listing showed as a folder is opened for listing; should a folder have
     // taken a file's place since, it goes only if it is empty.
     const ACCESS_MASK wanted = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE |
@@ -82,12 +88,24 @@ class Removal {
       return;
     }
     const bool entered = listed.folder && kind->kind == WalkEntry::kFolder;
-    if (entered) empty_folder(entry.get(), path);
+    if (entered && depth == 0) {
+      top_ = entry.get();
+      top_path_ = path;
+    }
+    if (entered && depth >= kMoveUpDepth) {
+      if (std::optional<std::string> moved = move_up(entry.get())) {
+        path = std::move(*moved);
+        depth = 1;
+      }
+    }
+    const std::size_t stayed_before = stayed_count_;
+    if (entered) empty_folder(entry.get(), path, depth);
     DWORD error = delete_through(entry.get(), kind->attributes);
     // Entries made inside meanwhile, a link in the place of a folder moved away among them,
-    // get one more pass.
-    if (entered && error == ERROR_DIR_NOT_EMPTY) {
-      empty_folder(entry.get(), path);
+    // get one more pass; not where one of its own stayed, which would stay again, and every
+    // folder above it would go over it twice as often as the one below.
+    if (entered && error == ERROR_DIR_NOT_EMPTY && stayed_count_ == stayed_before) {
+      empty_folder(entry.get(), path, depth);
       error = delete_through(entry.get(), kind->attributes);
     }
     if (error != 0) stayed(error, path);
@@ -100,13 +118,27 @@ class Removal {
 
   // The first entry that stays is the one reported; the rest of the tree is still removed.
   void stayed(DWORD error, const std::string& path) {
+    ++stayed_count_;
     if (!result_.stayed.empty()) return;
     result_.message = system_message(error);
     result_.stayed = path;
   }
 
  private:
-  void empty_folder(HANDLE folder, const std::string& path) {
+  // Moves the open folder `entry`, before anything inside it is opened, into the target under a
+  // name the target does not hold yet; its path then, or nothing where it stayed in place.
+  std::optional<std::string> move_up(HANDLE entry) {
+    if (top_ == nullptr) return std::nullopt;
+    for (int tries = 0; tries < 100; ++tries) {
+      const std::wstring name = L"valmoro-moved-" + std::to_wstring(++moved_);
+      const NTSTATUS status = rename_into_folder(entry, top_, name);
+      if (NT_SUCCESS(status)) return child_path(top_path_, from_wide(name), PathSyntax::kWindows);
+      if (status != kNameCollision) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+
+  void empty_folder(HANDLE folder, const std::string& path, std::size_t depth) {
     std::vector<FolderEntry> entries;
     if (const DWORD error = list_folder(folder, entries)) {
       stayed(error, path);
@@ -117,11 +149,17 @@ class Removal {
     // folder's own turn comes.
     for (const FolderEntry& entry : entries)
       remove_entry(folder, {entry.name, (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0},
-                   child_path(path, from_wide(entry.name), PathSyntax::kWindows));
+                   child_path(path, from_wide(entry.name), PathSyntax::kWindows), depth + 1);
   }
 
   const AfterListing& after_listing_;
   OwnRemovalResult result_;
+  // The target, while it is emptied, where deep folders are moved up to.
+  HANDLE top_ = nullptr;
+  std::string top_path_;
+  unsigned moved_ = 0;
+  // Every entry that stayed, the first of them reported.
+  std::size_t stayed_count_ = 0;
 };
 
 }  // namespace
@@ -147,7 +185,7 @@ OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_
   }
   const bool is_folder = kind && (kind->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   removal.remove_entry(parent.folder.get(), {parent.name, is_folder},
-                       without_trailing_separators(path, PathSyntax::kWindows));
+                       without_trailing_separators(path, PathSyntax::kWindows), 0);
   return std::move(removal).result();
 }
 

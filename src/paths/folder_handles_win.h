@@ -30,6 +30,23 @@ DWORD list_folder(HANDLE folder, std::vector<FolderEntry>& entries);
 NTSTATUS open_in_folder(HANDLE folder, const std::wstring& name, ACCESS_MASK access,
                         Win32Handle& entry);
 
+// What the system says of `name` in the open `folder` without a handle to it being opened
+// (NtQueryInformationByName, FileStatInformation: Windows 10 1709 and later). The entry itself,
+// never what a reparse point leads to, is asked; a caller takes nothing but a plain file with
+// one name from it, and opens every other entry.
+struct EntryStat {
+  DWORD attributes;
+  DWORD reparse_tag;
+  DWORD names;
+};
+
+// The status of the query; STATUS_NOT_IMPLEMENTED where the system has no such query (Wine 8).
+NTSTATUS stat_in_folder(HANDLE folder, const std::wstring& name, EntryStat& stat);
+
+// Renames the open `entry` to `name` in the open `folder`, never over an entry there
+// (FileRenameInformation relative to RootDirectory). The status of NtSetInformationFile.
+NTSTATUS rename_into_folder(HANDLE entry, HANDLE folder, const std::wstring& name);
+
 // The Win32 error for a status of open_in_folder.
 DWORD error_of(NTSTATUS status);
 

@@ -35,6 +35,15 @@ Handle open_entry(const std::wstring& path, DWORD access) {
                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
+// True only where the system, asked by name, says the entry is a plain file (no folder, no
+// reparse point) with no other name.
+bool plain_file_with_one_name(HANDLE folder, const std::wstring& name) {
+  EntryStat stat{};
+  return NT_SUCCESS(stat_in_folder(folder, name, stat)) && stat.names == 1 &&
+         stat.reparse_tag == 0 &&
+         (stat.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 bool mark_for_deletion(HANDLE entry) {
   FILE_DISPOSITION_INFO disposition{TRUE};
   return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition);
@@ -88,6 +97,9 @@ class Walk {
   bool entry(HANDLE folder, const FolderEntry& listed, const Place& place) {
     const bool may_be_folder =
         (listed.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
+    // Most files have one name, and where the system can say so without an open, the file is
+    // left for the tools unopened; anything else it says is asked through a handle as below.
+    if (!may_be_folder && plain_file_with_one_name(folder, listed.name)) return true;
     // The rights the act needs first; then less, so that what the entry is can still be asked:
     // a deny entry on listing, which Windows puts on its compatibility junctions, does not stop
     // a link from going, and a file in use without shared deletion still has its names counted.

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
@@ -117,6 +119,46 @@ TEST(OwnRemovalWin, AHeldFileStaysAndIsNamedWithTheSystemsMessage) {
   EXPECT_TRUE(present(tree + "\\sub\\held.txt"));
   EXPECT_FALSE(present(tree + "\\sub\\free.txt"));
   EXPECT_FALSE(present(tree + "\\top.txt"));
+}
+
+// A chain of folders deeper than the removal lets an open lie below the target, so that parts
+// of it are moved up into the target on the way: gone whole, and what lies beside it stays; with
+// a file held open at the bottom, that file stays and is named where it then lies, inside the
+// tree, and the rest goes.
+TEST(OwnRemovalWin, RemovesAChainOfFoldersFarBelowTheTarget) {
+  ConfinedFolder folder("own-removal-chain");
+  make_folder(folder.path() + "\\tree2");
+  make_file(folder.path() + "\\tree2\\beside.txt");
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "free");
+    const std::string tree = folder.path() + "\\tree";
+    std::string bottom = tree;
+    make_folder(tree);
+    for (int level = 0; level < 150; ++level) {
+      bottom += "\\d";
+      make_folder(bottom);
+      if (level % 50 == 0) make_file(bottom + "\\f.txt", FILE_ATTRIBUTE_READONLY);
+    }
+    make_file(bottom + "\\held.txt");
+    std::optional<test::HoldingProcess> holder;
+    if (held) holder.emplace(std::vector<std::string>{"open", "\\\\?\\" + bottom + "\\held.txt"});
+
+    const OwnRemovalResult result = own_removal(tree);
+
+    EXPECT_EQ(result.gone, !held) << result.message << ": " << result.stayed;
+    if (held) {
+      EXPECT_EQ(result.message, system_message(ERROR_SHARING_VIOLATION));
+      EXPECT_EQ(result.stayed.rfind(tree + "\\", 0), 0u) << result.stayed;
+      EXPECT_TRUE(result.stayed.ends_with("\\held.txt")) << result.stayed;
+      EXPECT_TRUE(present(result.stayed)) << result.stayed;
+      EXPECT_FALSE(present(tree + "\\d\\f.txt"));
+      // Only the folders on the way to the held file are left.
+      holder.reset();
+      EXPECT_TRUE(own_removal(tree).gone);
+    }
+    EXPECT_FALSE(present(tree));
+    EXPECT_TRUE(present(folder.path() + "\\tree2\\beside.txt"));
+  }
 }
 
 // A read-only file with a second name outside the tree: the names share one set of attributes,

@@ -9,10 +9,14 @@
 # Under Wine 8, rd /s /q of such a tree also empties its current folder, and the tools run in
 # Valmoro's: the program is started in a throwaway folder of the test's own (cmd's start /d),
 # never in its own folder, and the test says what became of that folder.
-# Usage: program_deep_tree_wine_test.sh <wine-root> <valmoro.exe> <box-probe>
+# Usage: program_deep_tree_wine_test.sh <wine-root> <valmoro.exe> <box-probe> [levels]
+# With `levels` the tree is instead a chain of that many folders named d (2,000 make a path of
+# about 4,000 characters), waited for up to a second a level: bench/wine_deep_window.sh runs it
+# so, since under Wine that takes minutes, too long for the test suite.
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
 program_test_args "$1" "$2" "$3"
+levels=${4:-}
 start_program_test deep-tree
 mkdir -p "$work/user" "$work/throwaway"
 
@@ -20,10 +24,17 @@ mkdir -p "$work/user" "$work/throwaway"
 # with the tree's).
 tree=$work/user/node_modules
 deep=$tree
-for c in a b c d; do deep=$deep/$(printf "$c%.0s" $(seq 100)); done
-mkdir -p "$deep"
-echo bottom >"$deep/read-only.txt"
-chmod 444 "$deep/read-only.txt"
+if [ -n "$levels" ]; then
+  # One folder at a time, relative to the last: the whole path is past what one call may take.
+  mkdir -p "$tree"
+  (cd "$tree" && for ((i = 0; i < levels; i++)); do mkdir d && cd d; done)
+  for ((i = 0; i < levels; i++)); do deep=$deep/d; done
+else
+  for c in a b c d; do deep=$deep/$(printf "$c%.0s" $(seq 100)); done
+  mkdir -p "$deep"
+fi
+# Written relative to the chain's bottom for the same reason.
+(cd "$tree" && cd "${deep#"$tree"/}" && echo bottom >read-only.txt && chmod 444 read-only.txt)
 echo "shallow" >"$tree/package.json"
 echo "the user's" >"$work/user/beside.txt"
 mkdir -p "$work/user/node_modules2"
@@ -57,11 +68,12 @@ sleep 2 # Tk draws the widgets after the window is mapped
 type_path_and_delete "$window" "$win_work\\user\\node_modules"
 box_text 确认删除 >/dev/null
 answer 确认删除 yes
-for _ in $(seq 600); do
+wait_s=${levels:-60}
+for _ in $(seq $((wait_s * 10))); do
   [ -e "$tree" ] || break
   sleep 0.1
 done
-[ ! -e "$tree" ] || fail "the folder is still there after 60 s"
+[ ! -e "$tree" ] || fail "the folder is still there after $wait_s s"
 expect_outcome green
 
 [ "$(beside_files)" = "$beside_before" ] || fail "the files beside the folder changed:
