@@ -27,23 +27,20 @@ struct FindTraits {
 };
 using FindHandle = OwnedHandle<FindTraits>;
 
-// A module of LoadLibraryW.
-struct ModuleTraits {
-  using Value = HMODULE;
-  static HMODULE empty() { return nullptr; }
-  static bool valid(HMODULE h) { return h != nullptr; }
-  static void close(HMODULE h) { FreeLibrary(h); }
+// What the system reports missing as nullptr, and `Close` gives back.
+template <typename T, auto Close>
+struct NullIsEmptyTraits {
+  using Value = T;
+  static T empty() { return nullptr; }
+  static bool valid(T h) { return h != nullptr; }
+  static void close(T h) { Close(h); }
 };
-using LoadedModule = OwnedHandle<ModuleTraits>;
+
+// A module of LoadLibraryW.
+using LoadedModule = OwnedHandle<NullIsEmptyTraits<HMODULE, FreeLibrary>>;
 
 // What FormatMessageW, CommandLineToArgvW and the security descriptor conversions hand back,
 // for LocalFree.
-struct LocalMemoryTraits {
-  using Value = HLOCAL;
-  static HLOCAL empty() { return nullptr; }
-  static bool valid(HLOCAL h) { return h != nullptr; }
-  static void close(HLOCAL h) { LocalFree(h); }
-};
-using LocalMemory = OwnedHandle<LocalMemoryTraits>;
+using LocalMemory = OwnedHandle<NullIsEmptyTraits<HLOCAL, LocalFree>>;
 
 }  // namespace valmoro

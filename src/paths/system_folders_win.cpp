@@ -3,7 +3,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "base/owned_handle.h"
+#include "base/owned_handle_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
 #include "paths/path_form.h"
@@ -21,17 +21,12 @@ std::wstring folder_from(Get get) {
 }
 
 // The text the shell allocates for its caller; only this file asks the shell for one.
-struct TaskMemoryTraits {
-  using Value = PWSTR;
-  static PWSTR empty() { return nullptr; }
-  static bool valid(PWSTR p) { return p != nullptr; }
-  static void close(PWSTR p) { CoTaskMemFree(p); }
-};
+using TaskMemory = OwnedHandle<NullIsEmptyTraits<PWSTR, CoTaskMemFree>>;
 
 // A known folder as the shell names it (shell32 and ole32 are delay-loaded from the system
 // folder), or an empty text.
 std::wstring known_folder(REFKNOWNFOLDERID id) {
-  OwnedHandle<TaskMemoryTraits> path;
+  TaskMemory path;
   // The shell may hand back a text even when it fails: it is freed all the same.
   const bool found = SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, path.out()));
   return found && path.valid() ? std::wstring(path.get()) : std::wstring();
