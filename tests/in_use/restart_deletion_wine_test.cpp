@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/system_message_win.h"
@@ -33,6 +34,24 @@ std::vector<PendingRename> added_since(const std::vector<PendingRename>& before)
 }
 
 PendingRename deletion_of(const std::string& path) { return {"\\??\\" + path, ""}; }
+
+// The sources are the expected ones, in any order, and each entry (the first of a pair) comes
+// before the folder that holds it (the second), the target itself last.
+void expect_sources(const std::vector<std::string>& sources, std::vector<std::string> expected,
+                    const std::vector<std::pair<std::string, std::string>>& before_holder,
+                    const std::string& target) {
+  std::vector<std::string> sorted_sources = sources;
+  std::sort(sorted_sources.begin(), sorted_sources.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sorted_sources, expected);
+  auto position = [&](const std::string& s) {
+    return std::find(sources.begin(), sources.end(), s) - sources.begin();
+  };
+  for (const auto& [entry, holder] : before_holder)
+    EXPECT_LT(position(entry), position(holder)) << entry;
+  ASSERT_FALSE(sources.empty());
+  EXPECT_EQ(sources.back(), target);
+}
 
 class RestartDeletionWine : public ::testing::Test {
  protected:
@@ -99,18 +118,11 @@ TEST_F(RestartDeletionWine, AFolderGoesEntryByEntryDeepestFirstAndItselfLast) {
                                        nt + "\\sub\\deeper",
                                        nt + "\\尾点.",
                                        nt};
-  std::vector<std::string> sorted_sources = sources;
-  std::sort(sorted_sources.begin(), sorted_sources.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(sorted_sources, expected);
-  auto position = [&](const std::string& s) {
-    return std::find(sources.begin(), sources.end(), s) - sources.begin();
-  };
-  EXPECT_LT(position(nt + "\\sub\\deeper\\c.txt"), position(nt + "\\sub\\deeper"));
-  EXPECT_LT(position(nt + "\\sub\\deeper"), position(nt + "\\sub"));
-  EXPECT_LT(position(nt + "\\sub\\b.txt"), position(nt + "\\sub"));
-  ASSERT_FALSE(sources.empty());
-  EXPECT_EQ(sources.back(), nt);
+  expect_sources(sources, expected,
+                 {{nt + "\\sub\\deeper\\c.txt", nt + "\\sub\\deeper"},
+                  {nt + "\\sub\\deeper", nt + "\\sub"},
+                  {nt + "\\sub\\b.txt", nt + "\\sub"}},
+                 nt);
 }
 
 // A folder that only the \\?\ form reaches ("尾点." and "nul") is gone through all the same, and
@@ -133,19 +145,10 @@ TEST_F(RestartDeletionWine, AFolderWin32WouldRewriteIsGoneThroughInTheExtendedFo
   std::vector<std::string> sources;
   for (const PendingRename& op : added_since(before)) sources.push_back(op.source);
   const std::string nt = "\\??\\" + tree;
-  std::vector<std::string> sorted_sources = sources;
-  std::sort(sorted_sources.begin(), sorted_sources.end());
-  std::vector<std::string> expected = {nt + "\\nul", nt + "\\nul\\inner.txt", nt + "\\尾点.",
-                                       nt + "\\尾点.\\inner.txt", nt};
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(sorted_sources, expected);
-  auto position = [&](const std::string& s) {
-    return std::find(sources.begin(), sources.end(), s) - sources.begin();
-  };
-  EXPECT_LT(position(nt + "\\尾点.\\inner.txt"), position(nt + "\\尾点."));
-  EXPECT_LT(position(nt + "\\nul\\inner.txt"), position(nt + "\\nul"));
-  ASSERT_FALSE(sources.empty());
-  EXPECT_EQ(sources.back(), nt);
+  expect_sources(
+      sources,
+      {nt + "\\nul", nt + "\\nul\\inner.txt", nt + "\\尾点.", nt + "\\尾点.\\inner.txt", nt},
+      {{nt + "\\尾点.\\inner.txt", nt + "\\尾点."}, {nt + "\\nul\\inner.txt", nt + "\\nul"}}, nt);
 }
 
 // A folder that cannot be gone through stops the walk with the system's own message; the
