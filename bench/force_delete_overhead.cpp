@@ -55,8 +55,12 @@ const FakeToolFolder* fakes = nullptr;
 void BM_force_delete_file(benchmark::State& state) {
   valmoro::DeleteOutcome outcome;
   for (auto _ : state) {
-    // A press: the platform, the target that the text names, its deletion.
-    const valmoro::DeletionPlatform platform = valmoro::native_platform();
+    // A press: the platform, the target that the text names, its deletion. Valmoro's own
+    // removal and the lookup of who holds the file, which are no tools (the lookup has a
+    // benchmark of its own), stay out: the file survives and the six tools are compared.
+    valmoro::DeletionPlatform platform = valmoro::native_platform();
+    platform.own_removal = {};
+    platform.find_holders = {};
     outcome = valmoro::delete_target(valmoro::resolve_target(fakes->target(), platform), platform);
     benchmark::DoNotOptimize(outcome);
   }
