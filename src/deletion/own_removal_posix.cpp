@@ -11,6 +11,7 @@
 #include "base/owned_handle_posix.h"
 #include "deletion/own_removal.h"
 #include "paths/folder_names_posix.h"
+#include "paths/parent_folder_posix.h"
 #include "paths/path_form.h"
 
 namespace valmoro {
@@ -143,24 +144,14 @@ class Removal {
 
 OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_listing) {
   Removal removal(after_listing);
-  const std::string shown = without_trailing_separators(path, PathSyntax::kPosix);
-  const std::size_t slash = shown.find_last_of('/');
-  const std::string name = slash == std::string::npos ? shown : shown.substr(slash + 1);
-  // "." and ".." name no entry of a parent that could be opened here.
-  if (name.empty() || name == "." || name == "..") {
-    removal.stayed(EINVAL, path);
-    return std::move(removal).result();
-  }
-  const std::string parent_path = slash == std::string::npos ? "."
-                                  : slash == 0               ? "/"
-                                                             : shown.substr(0, slash);
-  const Descriptor parent(::open(parent_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const ParentFolder parent = open_parent_folder(path);
   struct stat st;
-  if (!parent.valid() || ::fstat(parent.get(), &st) != 0) {
-    removal.stayed(errno, path);
+  if (!parent.folder.valid() || ::fstat(parent.folder.get(), &st) != 0) {
+    removal.stayed(parent.error != 0 ? parent.error : errno, path);
     return std::move(removal).result();
   }
-  removal.remove_entry({parent.get(), st.st_dev, false}, name, shown);
+  removal.remove_entry({parent.folder.get(), st.st_dev, false}, parent.name,
+                       without_trailing_separators(path, PathSyntax::kPosix));
   return std::move(removal).result();
 }
 
