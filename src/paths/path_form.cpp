@@ -254,8 +254,16 @@ std::optional<std::string> extended_form_if(std::string_view path, PathSyntax sy
   return form;
 }
 
-// A path below a root: its root as written, that root's name whatever its form (C: for
-// \\?\C:, the server and share for \\?\UNC\...), and the resolved components after it.
+// A drive's or a share's name, whatever the form of its root: C: for \\?\C:, \\server\share
+// for \\?\UNC\server\share.
+std::string root_name(const WindowsPath& parsed) {
+  return parsed.root == Root::kUnc
+             ? "\\\\" + std::string(parsed.server) + "\\" + std::string(parsed.share)
+             : std::string(parsed.drive);
+}
+
+// A path below a root: its root as written, that root's name (root_name), and the resolved
+// components after it.
 struct RootedPath {
   std::string_view root_text;
   std::string root_name;
@@ -272,9 +280,7 @@ std::optional<RootedPath> rooted_path(std::string_view path, PathSyntax syntax) 
   }
   const WindowsPath parsed = read_windows(path);
   rooted.root_text = path.substr(0, path.size() - parsed.rest.size());
-  rooted.root_name = parsed.root == Root::kUnc
-                         ? "\\\\" + std::string(parsed.server) + "\\" + std::string(parsed.share)
-                         : std::string(parsed.drive);
+  rooted.root_name = root_name(parsed);
   rooted.parts = resolved_components(parsed.rest, syntax);
   return rooted;
 }
@@ -335,9 +341,7 @@ std::string resolved_dot_path(std::string_view path, PathSyntax syntax) {
   if (std::none_of(given.begin(), given.end(),
                    [](std::string_view part) { return part == "." || part == ".."; }))
     return std::string(path);
-  std::string resolved = parsed.root == Root::kDrive ? std::string(parsed.drive)
-                                                     : "\\\\" + std::string(parsed.server) + "\\" +
-                                                           std::string(parsed.share);
+  std::string resolved = root_name(parsed);
   const std::vector<std::string_view> parts = resolved_components(parsed.rest, syntax);
   for (const std::string_view part : parts) {
     resolved += '\\';
