@@ -141,13 +141,14 @@ capture() {
 }
 
 # Counts of green and of red text pixels in the result area (the band from 60 % to 90 % of the
-# window's height; the green status line lies below it): prints "<green> <red>".
+# window's height; the green status line lies below it): prints "<green> <red>". A pixel counts by
+# its hue, so that the thin, smoothed strokes of the text at 100 % count as well as the cores.
 result_colours() {
   capture "$shot"
   convert "$shot" -crop "${width}x$((height * 30 / 100))+0+$((height * 60 / 100))" +repage txt:- |
     awk -F'[(),]' 'NR > 1 { r = $3 + 0; g = $4 + 0; b = $5 + 0
-      if (g > 100 && r < 60 && b < 60) green++
-      if (r > 150 && g < 60 && b < 60) red++ }
+      if (g > 100 && g > r + 40 && g > b + 40) green++
+      if (r > 150 && r > g + 60 && r > b + 60) red++ }
       END { print green + 0, red + 0 }'
 }
 
