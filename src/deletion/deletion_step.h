@@ -12,6 +12,7 @@ enum class DeletionStep {
   kTakingOwnership,     // takeown
   kSettingPermissions,  // icacls
   kDeleting,            // each delete attempt
+  kWaitingForRelease,   // entries in use tried again, in case their holders let go
   kFindingHolders,      // who holds a surviving target
   kWaitingForClose,     // holders asked to close, until they have
 };

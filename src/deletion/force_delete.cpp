@@ -9,6 +9,7 @@
 #include "deletion/delete_commands.h"
 #include "deletion/deletion_target.h"
 #include "deletion/guarded_platform.h"
+#include "deletion/in_use_wait.h"
 #include "deletion/leave_target.h"
 #include "deletion/other_names_rule.h"
 #include "deletion/recorded_entry.h"
@@ -243,12 +244,29 @@ class Deletion {
   bool own_removal() {
     if (gone()) return true;
     if (calls_.has_own_removal()) calls_.report_step(DeletionStep::kDeleting);
-    const std::optional<OwnRemovalResult> own = calls_.own_removal(asked_);
+    std::optional<OwnRemovalResult> own = calls_.own_removal(asked_);
     if (!own) return false;
     if (gone()) return true;
+    if (own->only_in_use && wait_for_release(*own)) return true;
     const std::string message = before_colon(own->message);
     last_error_ = "[valmoro] " + (message.empty() ? "未知错误" : message) + ": " +
                   (own->stayed.empty() ? asked_ : own->stayed);
+    return false;
+  }
+
+  // Only entries in use stayed, whose holders may let go by themselves: the own removal is
+  // tried again after each pause, once a deletion, before anyone is looked for or asked. What
+  // is left is those entries and the folders that hold them, so each try goes over those alone.
+  // True where the target is gone; else `own` is the last try's answer.
+  bool wait_for_release(OwnRemovalResult& own) {
+    if (!calls_.pauses()) return false;
+    calls_.report_step(DeletionStep::kWaitingForRelease);
+    for (const std::chrono::milliseconds time : kInUsePauses) {
+      calls_.pause(time);
+      own = calls_.own_removal(asked_).value_or(OwnRemovalResult{});
+      if (gone()) return true;
+      if (!own.only_in_use) return false;
+    }
     return false;
   }
 

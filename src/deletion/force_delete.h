@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ struct DeletionPlatform {
   // The last attempt, once every delete command has failed: Valmoro removes what is left
   // itself (own_removal). Left empty, nothing is removed but by the tools.
   std::function<OwnRemovalResult(const std::string&)> own_removal{};
+  // Waits this long; where the own removal failed only on entries in use, it is tried again
+  // after each of kInUsePauses (in_use_wait.h). Left empty, it is not tried again.
+  std::function<void(std::chrono::milliseconds)> pause{};
   // The system's own folders (system_folders.h): neither one of them nor a folder holding one
   // is a target. Left empty, no folder is the system's.
   std::function<std::vector<std::string>()> system_folders{};

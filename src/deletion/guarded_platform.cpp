@@ -76,6 +76,16 @@ std::optional<OwnRemovalResult> GuardedPlatform::own_removal(const std::string& 
                  std::optional(OwnRemovalResult{}));
 }
 
+void GuardedPlatform::pause(std::chrono::milliseconds time) {
+  if (!platform_.pause) return;
+  guarded(
+      [&] {
+        platform_.pause(time);
+        return true;
+      },
+      false);
+}
+
 std::vector<std::string> GuardedPlatform::system_folders() {
   if (!platform_.system_folders) return {};
   return guarded([&] { return platform_.system_folders(); }, std::vector<std::string>{});

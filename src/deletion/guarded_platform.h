@@ -3,6 +3,7 @@
 // as a call that failed without a reason would, so the deletion goes on as it would then, and
 // what it threw is kept as an internal error that the outcome shows.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ class GuardedPlatform {
   // means).
   bool has_identities() const { return static_cast<bool>(platform_.identity); }
   bool has_own_removal() const { return static_cast<bool>(platform_.own_removal); }
+  bool pauses() const { return static_cast<bool>(platform_.pause); }
   bool looks_for_holders() const { return static_cast<bool>(platform_.find_holders); }
   bool tells_steps() const { return static_cast<bool>(platform_.report_step); }
   bool moves_current_folder() const {
@@ -45,6 +47,7 @@ class GuardedPlatform {
   OtherNames remove_name_with_others(const std::string& path);
   // Nothing where the platform has no own removal.
   std::optional<OwnRemovalResult> own_removal(const std::string& path);
+  void pause(std::chrono::milliseconds time);
   std::vector<std::string> system_folders();
   std::optional<FileIdentity> identity(const std::string& path, LinkHandling links);
   std::vector<Holder> find_holders(const std::string& target, bool is_dir);

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "deletion/force_delete.h"
 #include "deletion/own_removal.h"
 #include "in_use/holder_lookup.h"
@@ -27,6 +29,7 @@ DeletionPlatform native_platform() {
   platform.make_tool_folder = make_tool_folder;
   platform.remove_tool_folder = remove_tool_folder;
   platform.own_removal = [](const std::string& path) { return own_removal(path); };
+  platform.pause = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
   platform.system_folders = system_folders;
   platform.identity = file_identity;
   platform.syntax = native_path_syntax();

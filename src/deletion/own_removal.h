@@ -13,6 +13,10 @@ struct OwnRemovalResult {
   // removed, and that entry's path (the given path, then the names below it).
   std::string message{};
   std::string stayed{};
+  // Every entry that stayed was held by another program that shares no deletion (a sharing
+  // violation), or is a folder that stayed for such an entry inside it: such a holder may let go
+  // by itself in a moment. Never on POSIX, where an open file does not keep its name.
+  bool only_in_use = false;
 };
 
 // Told a folder's path once its entries are listed and before any of them is removed; tests

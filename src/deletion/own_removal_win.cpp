@@ -108,17 +108,24 @@ class Removal {
       empty_folder(entry.get(), path, depth);
       error = delete_through(entry.get(), kind->attributes);
     }
-    if (error != 0) stayed(error, path);
+    // A folder that is not empty only because an entry inside stayed follows that entry.
+    if (error == ERROR_DIR_NOT_EMPTY && stayed_count_ > stayed_before) {
+      stayed(error, path, true);
+    } else if (error != 0) {
+      stayed(error, path);
+    }
   }
 
   OwnRemovalResult result() && {
     result_.gone = result_.stayed.empty();
+    result_.only_in_use = !result_.gone && !stayed_otherwise_;
     return std::move(result_);
   }
 
   // The first entry that stays is the one reported; the rest of the tree is still removed.
-  void stayed(DWORD error, const std::string& path) {
+  void stayed(DWORD error, const std::string& path, bool for_inside = false) {
     ++stayed_count_;
+    if (!for_inside && error != ERROR_SHARING_VIOLATION) stayed_otherwise_ = true;
     if (!result_.stayed.empty()) return;
     result_.message = system_message(error);
     result_.stayed = path;
@@ -160,6 +167,8 @@ class Removal {
   unsigned moved_ = 0;
   // Every entry that stayed, the first of them reported.
   std::size_t stayed_count_ = 0;
+  // An entry stayed for another reason than another program holding it.
+  bool stayed_otherwise_ = false;
 };
 
 }  // namespace

@@ -16,6 +16,8 @@ const char* step_name(DeletionStep step) {
       return "正在设置权限…";
     case DeletionStep::kDeleting:
       return "正在删除…";
+    case DeletionStep::kWaitingForRelease:
+      return "正在等待占用程序释放…";
     case DeletionStep::kFindingHolders:
       return "正在查找占用的程序…";
     case DeletionStep::kWaitingForClose:

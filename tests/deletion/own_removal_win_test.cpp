@@ -100,7 +100,8 @@ TEST(OwnRemovalWin, RemovesAReadOnlyFileAndANameWin32Rewrites) {
 }
 
 // A file held open without letting others delete it stays, and so do the folders above it;
-// everything else goes, and the message is the system's own for that file.
+// everything else goes, and the message is the system's own for that file. Only entries in use
+// stayed, which a path that cannot be reached at all is not.
 TEST(OwnRemovalWin, AHeldFileStaysAndIsNamedWithTheSystemsMessage) {
   ConfinedFolder folder("own-removal-held");
   const std::string tree = folder.path() + "\\tree";
@@ -116,6 +117,8 @@ TEST(OwnRemovalWin, AHeldFileStaysAndIsNamedWithTheSystemsMessage) {
   EXPECT_FALSE(result.gone);
   EXPECT_EQ(result.message, system_message(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(result.stayed, tree + "\\sub\\held.txt");
+  EXPECT_TRUE(result.only_in_use);
+  EXPECT_FALSE(own_removal(folder.path() + "\\none\\x.txt").only_in_use);
   EXPECT_TRUE(present(tree + "\\sub\\held.txt"));
   EXPECT_FALSE(present(tree + "\\sub\\free.txt"));
   EXPECT_FALSE(present(tree + "\\top.txt"));
@@ -148,6 +151,7 @@ TEST(OwnRemovalWin, RemovesAChainOfFoldersFarBelowTheTarget) {
     EXPECT_EQ(result.gone, !held) << result.message << ": " << result.stayed;
     if (held) {
       EXPECT_EQ(result.message, system_message(ERROR_SHARING_VIOLATION));
+      EXPECT_TRUE(result.only_in_use);
       EXPECT_EQ(result.stayed.rfind(tree + "\\", 0), 0u) << result.stayed;
       EXPECT_TRUE(result.stayed.ends_with("\\held.txt")) << result.stayed;
       EXPECT_TRUE(present(result.stayed)) << result.stayed;

@@ -145,9 +145,16 @@ DeletionPlatform ScriptedPlatform::platform() {
         if (removed != entries().end()) entries().erase(removed);
       }
       if (throw_from_own_removal) throw std::runtime_error("own removal broke");
-      return *own_removal;
+      const std::size_t later = removed_itself.size() - 1;
+      if (later == 0 || later > later_own_removals.size()) return *own_removal;
+      if (later_own_removals[later - 1].gone) present = false;
+      return later_own_removals[later - 1];
     };
   }
+  p.pause = [this](std::chrono::milliseconds time) {
+    pauses.push_back(time);
+    events.push_back("pause " + std::to_string(time.count()));
+  };
   p.current_folder = [this] { return current_folder; };
   p.set_current_folder = [this](const std::string& path) {
     const bool refused = refused_folders.count(path) != 0;

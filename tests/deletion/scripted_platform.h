@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -59,6 +60,9 @@ struct ScriptedPlatform {
   std::optional<OwnRemovalResult> own_removal;
   bool gone_after_own_removal = false;  // the path vanishes with it
   bool throw_from_own_removal = false;
+  // The answers of the own removals after the first, in turn, then `own_removal` again; one
+  // that is gone takes the path with it.
+  std::vector<OwnRemovalResult> later_own_removals;
 
   // Valmoro's current folder, which the deletion may move: each attempt goes into `events` as
   // "cd <folder>", or "cd <folder> refused" for a folder in `refused_folders`. The folders above
@@ -80,6 +84,8 @@ struct ScriptedPlatform {
   std::vector<std::string> events;
   // The same for each own removal.
   std::vector<std::pair<std::string, std::size_t>> removed_itself;
+  // Each pause, in order; each is also in `events` as "pause <ms>".
+  std::vector<std::chrono::milliseconds> pauses;
 
   DeletionPlatform platform();
   // The case-blind folder's entries left, in listing order.

@@ -23,6 +23,7 @@ TEST(StepLabel, NamesEachStepAndACountOnceItHasBegun) {
       {{Step::kSettingPermissions}, "正在设置权限…"},
       {{Step::kSettingPermissions, 1, 1}, "正在设置权限… 1/1"},
       {{Step::kDeleting}, "正在删除…"},
+      {{Step::kWaitingForRelease}, "正在等待占用程序释放…"},
       {{Step::kFindingHolders}, "正在查找占用的程序…"},
       {{Step::kWaitingForClose}, "正在等待程序关闭…"},
   };
