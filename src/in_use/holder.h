@@ -11,6 +11,9 @@ struct Holder {
   std::uint32_t pid = 0;
   // Valmoro itself: it runs from the target, or has loaded a module from it.
   bool own = false;
+  // A console program (its image's subsystem is WINDOWS_CUI): its window is the console host's
+  // or the terminal's, shared with whatever else runs there, so it is never asked to close.
+  bool console = false;
 
   bool operator==(const Holder&) const = default;
 };

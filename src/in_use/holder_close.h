@@ -17,8 +17,9 @@ constexpr std::chrono::seconds kHolderCloseBound{60};
 
 // Those of `holders` that can be asked, in their order: a process with a visible main window
 // (unowned, not a tool window) on this desktop, which is not this process, not one of the
-// system's own (explorer, csrss, wininit, winlogon, services, lsass, smss, svchost, dwm) and not
-// of session 0. The POSIX workbench can ask none.
+// system's own (explorer, csrss, wininit, winlogon, services, lsass, smss, svchost, dwm), no
+// console program, no console host or terminal, and not of session 0. The POSIX workbench can
+// ask none.
 std::vector<Holder> askable_holders(const std::vector<Holder>& holders);
 
 // Posts WM_CLOSE to every visible main window of each; a process that is no longer the one

@@ -26,6 +26,7 @@
 #include "base/process_image_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
+#include "in_use/holder_kinds_win.h"
 #include "in_use/holder_lookup.h"
 #include "in_use/holder_scan.h"
 #include "paths/path_form.h"
@@ -358,7 +359,9 @@ class Scan {
 
 std::vector<Holder> find_holders_within(const std::string& target, bool is_dir,
                                         std::chrono::milliseconds bound) {
-  return scan_within(bound, Scan(target, is_dir));
+  std::vector<Holder> holders = scan_within(bound, Scan(target, is_dir));
+  mark_console_programs(holders);
+  return holders;
 }
 
 }  // namespace valmoro

@@ -1,5 +1,6 @@
 #include "in_use/holder_text.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace valmoro {
@@ -13,12 +14,19 @@ std::string holder_lines(const std::vector<Holder>& holders) {
   if (holders.empty()) return {};
   std::string text = "正在使用它的程序:";
   for (std::size_t i = 0; i < holders.size() && i < kShownHolders; ++i) {
-    text += "\n" + holders[i].image + "（进程 " + std::to_string(holders[i].pid) +
-            (holders[i].own ? "，Valmoro 本身）" : "）");
+    const Holder& holder = holders[i];
+    text += "\n" + holder.image + "（进程 " + std::to_string(holder.pid) +
+            (holder.own       ? "，Valmoro 本身）"
+             : holder.console ? "，命令行程序）"
+                              : "）");
   }
   if (holders.size() > kShownHolders) {
     text += "\n……共 " + std::to_string(holders.size()) + " 个程序";
   }
+  // Such a program is never asked to close: its window is the console's, and closing that
+  // ends whatever else runs there.
+  if (std::any_of(holders.begin(), holders.end(), [](const Holder& h) { return h.console; }))
+    text += "\n" + std::string(kConsoleAdvice);
   return text;
 }
 

@@ -45,6 +45,11 @@ TEST(HolderMessageTest, TheBlockFollowsTheUnchangedFailureText) {
       // Valmoro itself, running from the target, says so.
       {{{"valmoro.exe", 42, true}, {"notepad.exe", 1234}},
        "\n\n正在使用它的程序:\nvalmoro.exe（进程 42，Valmoro 本身）\nnotepad.exe（进程 1234）"},
+      // A console program says so, and the advice to leave it or end it there follows once.
+      {{{"cmd.exe", 7, false, true}, {"notepad.exe", 1234}, {"python.exe", 8000, false, true}},
+       "\n\n正在使用它的程序:\ncmd.exe（进程 7，命令行程序）\nnotepad.exe（进程 1234）\n"
+       "python.exe（进程 8000，命令行程序）\n"
+       "命令行程序不会被要求关闭: 请在它的窗口中用 cd 离开此处，或在那里结束它。"},
       {holders(10),
        "\n\n正在使用它的程序:\n程序 1.exe（进程 101）\n程序 2.exe（进程 102）\n程序 3.exe（进程 "
        "103）\n程序 4.exe（进程 104）\n程序 5.exe（进程 105）\n程序 6.exe（进程 106）\n程序 "

@@ -21,6 +21,18 @@ TEST(HolderCloseNames, TheSystemsOwnProgramsInAnyCaseWithOrWithoutExe) {
   for (const char* name : others) EXPECT_FALSE(is_system_program(name)) << name;
 }
 
+// Closing one of these ends every program that runs in it.
+TEST(HolderCloseNames, ConsoleHostsAndTerminalsInAnyCaseWithOrWithoutExe) {
+  const char* terminals[] = {
+      "conhost.exe", "CONHOST",      "OpenConsole.exe", "WindowsTerminal.exe", "wt.exe",
+      "WT",          "ConEmu64.exe", "mintty.exe",      "alacritty",           "wezterm-gui.exe"};
+  for (const char* name : terminals) EXPECT_TRUE(is_terminal_program(name)) << name;
+  const char* others[] = {
+      "cmd.exe", "powershell.exe", "conhost2.exe", "WindowsTerminal.exe.exe", "notepad.exe", "",
+      ".exe"};
+  for (const char* name : others) EXPECT_FALSE(is_terminal_program(name)) << name;
+}
+
 TEST(HolderCloseNames, ProgramNamesCompareIgnoringAsciiCase) {
   EXPECT_TRUE(same_program("Notepad.EXE", "notepad.exe"));
   EXPECT_TRUE(same_program("编辑器.exe", "编辑器.EXE"));

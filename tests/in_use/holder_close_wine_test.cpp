@@ -51,16 +51,24 @@ Holder windowed_holder(const HoldingProcess& helper) {
   return {HoldingProcess::kWindowImage, helper.pid()};
 }
 
-TEST_F(HolderCloseWine, OnlyAProgramWithAWindowThatIsNotTheSystemsOrOursCanBeAsked) {
+TEST_F(HolderCloseWine, OnlyAProgramWithAWindowThatIsNotTheSystemsATerminalOrOursCanBeAsked) {
   const HoldingProcess with_window = windowed("close");
   const HoldingProcess without_window({"open", file()});
   const HoldingProcess system_named = windowed("close", copy_named("SvcHost.exe"));
   const HoldingProcess explorer_named = windowed("close", copy_named("explorer.exe"));
+  // Closing a terminal's window ends every program in it; a console program's window is the
+  // console's.
+  const HoldingProcess terminal_named = windowed("close", copy_named("WindowsTerminal.exe"));
+  const HoldingProcess host_named = windowed("close", copy_named("conhost.exe"));
+  const HoldingProcess console = windowed("close");
   const std::vector<Holder> holders = {
       {HoldingProcess::kImage, without_window.pid()},
       windowed_holder(with_window),
       {"SvcHost.exe", system_named.pid()},
       {"explorer.exe", explorer_named.pid()},
+      {"WindowsTerminal.exe", terminal_named.pid()},
+      {"conhost.exe", host_named.pid()},
+      {HoldingProcess::kWindowImage, console.pid(), false, true},
       {"in_use_wine_tests.exe", GetCurrentProcessId()},
       // A pid that is now another program's than the one the lookup named.
       {"notepad.exe", with_window.pid()},

@@ -18,6 +18,7 @@
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
 #include "in_use/holder_lookup.h"
+#include "in_use/holder_text.h"
 #include "own_holder_entries.h"
 #include "win_holding.h"
 
@@ -48,7 +49,11 @@ class HolderLookupWine : public ::testing::Test {
   ConfinedFolder folder_;
 };
 
-Holder named(const HoldingProcess& helper) { return {HoldingProcess::kImage, helper.pid()}; }
+// The helper is a console program, and is named as one.
+Holder named(const HoldingProcess& helper) {
+  return {HoldingProcess::kImage, helper.pid(), false, true};
+}
+const std::string kConsoleLineEnd = "，命令行程序）\n" + std::string(kConsoleAdvice);
 
 // The system's message for a sharing violation as a failure's [valmoro] line shows it: without
 // the full stop the system ends it with.
@@ -136,7 +141,7 @@ TEST_F(HolderLookupWine, NamesAHelperRunningFromTheFolderWithNoFileOpen) {
   std::filesystem::create_directories(to_wide(dir + "2"));  // a sibling whose name starts the same
   ASSERT_TRUE(test::write_file(dir + "\\bin\\readme.txt", "beside the exe"));
   const HoldingProcess running({"run"}, exe);
-  const std::vector<Holder> it{{"更新 updater.exe", running.pid()}};
+  const std::vector<Holder> it{{"更新 updater.exe", running.pid(), false, true}};
 
   EXPECT_EQ(find_holders(dir, true), it);
   EXPECT_EQ(find_holders(upper(dir), true), it);
@@ -206,7 +211,7 @@ TEST_F(HolderLookupWine, AFailedDeletionNamesTheHelper) {
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.msg, failure(file, "[valmoro] " + sharing_violation() + ": " + file) +
                              "\n\n正在使用它的程序:\nvalmoro_win_holder.exe（进程 " +
-                             std::to_string(helper.pid()) + "）");
+                             std::to_string(helper.pid()) + kConsoleLineEnd);
   EXPECT_EQ(outcome.holders, std::vector<Holder>{named(helper)});
   EXPECT_NE(GetFileAttributesW(to_wide(file).c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -224,7 +229,7 @@ TEST_F(HolderLookupWine, AFailedFolderDeletionNamesTheHelper) {
       "\n\n可能原因:\n1. 文件正在被其他程序占用（关闭程序后重试）\n2. 系统级保护文件（如 "
       "pagefile.sys、hiberfil.sys）\n3. 磁盘错误（运行 chkdsk C: 检查）\n4. "
       "需要重启电脑进入安全模式删除\n\n正在使用它的程序:\nvalmoro_win_holder.exe（进程 " +
-      std::to_string(helper.pid()) + "）";
+      std::to_string(helper.pid()) + kConsoleLineEnd;
   EXPECT_TRUE(outcome.msg.rfind("删除失败！\n\n目标: " + dir + "\n\n错误详情:\n", 0) == 0)
       << outcome.msg;
   // The held file is what stayed of the tree.
@@ -246,9 +251,10 @@ TEST_F(HolderLookupWine, AFailedFolderDeletionNamesTheProgramRunningFromIt) {
   EXPECT_TRUE(outcome.msg.rfind("删除失败！\n\n目标: " + dir + "\n\n错误详情:\n", 0) == 0)
       << outcome.msg;
   EXPECT_TRUE(outcome.msg.ends_with("\n\n正在使用它的程序:\n更新 updater.exe（进程 " +
-                                    std::to_string(running.pid()) + "）"))
+                                    std::to_string(running.pid()) + kConsoleLineEnd))
       << outcome.msg;
-  EXPECT_EQ(outcome.holders, (std::vector<Holder>{{"更新 updater.exe", running.pid()}}));
+  EXPECT_EQ(outcome.holders,
+            (std::vector<Holder>{{"更新 updater.exe", running.pid(), false, true}}));
   EXPECT_NE(GetFileAttributesW(to_wide(exe).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

@@ -96,14 +96,15 @@ delete_in_use() {
 }
 
 # The question, its line ends read as blanks: the path as typed, the block that names the
-# helper (`holder` as its program and `pid`), and the question.
+# helper (`holder` as its program and `pid`; the helper is a console program, and is named as
+# one), and the question.
 expect_question() {
   local question=$1 typed=$2 holder_image=${3:-valmoro_win_holder.exe} pid=${4:-$holder_pid} text
   text=$(tr -s ' ' <<<"$question")
   case "$text" in
     "现在无法删除: $typed 正在使用它的程序: "*" 是否在下次重启电脑时删除它？")
       case "$text" in
-        *"$holder_image（进程 $pid）"*) ;;
+        *"$holder_image（进程 $pid，命令行程序）"*) ;;
         *) fail "the question does not name $holder_image (process $pid): $question" ;;
       esac
       ;;
