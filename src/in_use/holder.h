@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "in_use/service.h"
 
 namespace valmoro {
 
@@ -14,6 +17,8 @@ struct Holder {
   // A console program (its image's subsystem is WINDOWS_CUI): its window is the console host's
   // or the terminal's, shared with whatever else runs there, so it is never asked to close.
   bool console = false;
+  // The services that run in this process; where there are any, they name it.
+  std::vector<Service> services{};
 
   bool operator==(const Holder&) const = default;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "in_use/holder.h"
+#include "in_use/service.h"
 
 namespace valmoro {
 
@@ -36,10 +37,14 @@ struct HolderClose {
   std::function<std::vector<Holder>(const std::vector<Holder>&)> askable{};
   std::function<void(const std::vector<Holder>&)> ask{};
   std::function<void(const std::vector<Holder>&)> wait{};
+  // Stops services and returns those that stopped; starts one again, empty once it runs, else
+  // the system's message (service_control.h). Left empty, no service is asked.
+  std::function<std::vector<Service>(const std::vector<Service>&)> stop_services{};
+  std::function<std::string(const Service&)> start_service{};
 };
 
 // This platform's: askable_holders, ask_holders_to_close, wait_for_holders within
-// kHolderCloseBound.
+// kHolderCloseBound, stop_services within the same bound and start_service.
 HolderClose native_holder_close();
 
 }  // namespace valmoro

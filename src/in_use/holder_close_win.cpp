@@ -73,6 +73,8 @@ bool askable(const Holder& holder) {
   if (holder.pid == GetCurrentProcessId() || is_system_program(holder.image)) return false;
   // A console program's window is the console's; a terminal's holds every program in it.
   if (holder.console || is_terminal_program(holder.image)) return false;
+  // A service's process is asked as the service, through the service manager.
+  if (!holder.services.empty()) return false;
   DWORD session = 0;
   // Session 0 holds the services; a process whose session cannot be read is not asked either.
   if (!ProcessIdToSessionId(holder.pid, &session) || session == 0) return false;

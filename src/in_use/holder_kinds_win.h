@@ -12,4 +12,9 @@ namespace valmoro {
 // (image_subsystem.h). A process or file that will not say is taken as no console program.
 void mark_console_programs(std::vector<Holder>& holders);
 
+// Gives each holder the services that run in its process (EnumServicesStatusExW with
+// SC_ENUM_PROCESS_INFO), each with whether it accepts a stop and whether a running service
+// depends on it. Where the service manager will not say, no holder gets any.
+void name_services(std::vector<Holder>& holders);
+
 }  // namespace valmoro

@@ -361,6 +361,7 @@ std::vector<Holder> find_holders_within(const std::string& target, bool is_dir,
                                         std::chrono::milliseconds bound) {
   std::vector<Holder> holders = scan_within(bound, Scan(target, is_dir));
   mark_console_programs(holders);
+  name_services(holders);
   return holders;
 }
 

@@ -206,8 +206,16 @@ void App::deletion_flow(const std::string& target) {
     };
     outcome = deleter_(target, report);
     tk_thread_.call([&] { show_outcome(outcome); });
-    if (close_holders(target, outcome, report)) {
-      outcome = deleter_(target, report);
+    std::vector<Service> stopped;
+    if (close_holders(target, outcome, report, stopped)) {
+      // Every service stopped runs again, whatever the deletion gave, and the outcome says so.
+      try {
+        outcome = deleter_(target, report);
+      } catch (...) {
+        outcome.msg += start_services_again(stopped);
+        throw;
+      }
+      outcome.msg += start_services_again(stopped);
       tk_thread_.call([&] { show_outcome(outcome); });
     }
     offer_restart_deletion(target, outcome);
@@ -227,25 +235,51 @@ bool App::ask_on_tk_thread(const std::string& title, const std::string& message)
   return tk_thread_.call([&] { return !close_requested_ && dialogs_.ask_yes_no(title, message); });
 }
 
-// Asks the holders of a surviving target that can be asked whether they may be closed; on yes,
-// asks them and waits for them here, on the worker, while the window serves its own events.
-// True when they were asked.
+// Asks whether the holders of a surviving target that can be asked may be closed, and the
+// services that may be stopped stopped; on yes, asks the programs, stops the services and waits
+// for them here, on the worker, while the window serves its own events. The services that
+// stopped go into `stopped`. True when anything was asked.
 bool App::close_holders(const std::string& target, const DeleteOutcome& outcome,
-                        const StepReport& report) {
+                        const StepReport& report, std::vector<Service>& stopped) {
   if (outcome.surviving_target.empty() || outcome.holders.empty()) return false;
-  if (!close_.askable || !close_.ask || !close_.wait) return false;
   // Valmoro, running from the target, is never asked to close itself.
   std::vector<Holder> others;
   std::copy_if(outcome.holders.begin(), outcome.holders.end(), std::back_inserter(others),
                [](const Holder& holder) { return !holder.own; });
   if (others.empty()) return false;
-  const std::vector<Holder> asked = close_.askable(others);
-  if (asked.empty()) return false;
-  if (!ask_on_tk_thread("关闭占用程序", close_question(target, asked))) return false;
+  const bool asks_programs = close_.askable && close_.ask && close_.wait;
+  const std::vector<Holder> asked = asks_programs ? close_.askable(others) : std::vector<Holder>{};
+  std::vector<Service> services;
+  if (close_.stop_services && close_.start_service) {
+    for (const Holder& holder : others) {
+      std::copy_if(holder.services.begin(), holder.services.end(), std::back_inserter(services),
+                   may_stop_service);
+    }
+  }
+  if (asked.empty() && services.empty()) return false;
+  if (!ask_on_tk_thread("关闭占用程序", close_question(target, asked, services))) return false;
   report({DeletionStep::kWaitingForClose});
-  close_.ask(asked);
-  close_.wait(asked);
+  if (!asked.empty()) close_.ask(asked);
+  if (!services.empty()) stopped = close_.stop_services(services);
+  if (!asked.empty()) close_.wait(asked);
   return true;
+}
+
+// Starts each service in `stopped` again: the lines the outcome gains, one per service, after a
+// blank line; empty when none was stopped. One start that throws keeps none of the others from
+// theirs.
+std::string App::start_services_again(const std::vector<Service>& stopped) {
+  std::string text;
+  for (const Service& service : stopped) {
+    std::string error;
+    try {
+      error = close_.start_service(service);
+    } catch (...) {
+      error = internal_error_line(std::current_exception());
+    }
+    text.append(text.empty() ? "\n\n" : "\n").append(service_restart_line(service, error));
+  }
+  return text;
 }
 
 // Only a target that survived every attempt is offered, and only while it is still there:

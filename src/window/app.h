@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
 #include "in_use/holder_close.h"
 #include "in_use/restart_deletion.h"
+#include "in_use/service.h"
 #include "tk/tk_root.h"
 #include "tk/tk_thread_queue.h"
 #include "window/app_dialogs.h"
@@ -77,7 +79,8 @@ class App {
   // The worker's side: every call on Tk goes through tk_thread_.
   void deletion_flow(const std::string& target);
   bool close_holders(const std::string& target, const DeleteOutcome& outcome,
-                     const StepReport& report);
+                     const StepReport& report, std::vector<Service>& stopped);
+  std::string start_services_again(const std::vector<Service>& stopped);
   void offer_restart_deletion(const std::string& target, const DeleteOutcome& outcome);
   bool ask_on_tk_thread(const std::string& title, const std::string& message);
   // The Tk thread's side.
