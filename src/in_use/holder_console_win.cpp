@@ -35,7 +35,7 @@ bool runs_console_program(std::uint32_t pid) {
 
 void mark_console_programs(std::vector<Holder>& holders) {
   for (Holder& holder : holders) {
-    if (!holder.own) holder.console = runs_console_program(holder.pid);
+    if (!holder.own && holder.services.empty()) holder.console = runs_console_program(holder.pid);
   }
 }
 

@@ -360,8 +360,9 @@ class Scan {
 std::vector<Holder> find_holders_within(const std::string& target, bool is_dir,
                                         std::chrono::milliseconds bound) {
   std::vector<Holder> holders = scan_within(bound, Scan(target, is_dir));
-  mark_console_programs(holders);
+  // A service's program is often a console program too; it is named as the service.
   name_services(holders);
+  mark_console_programs(holders);
   return holders;
 }
 

@@ -42,34 +42,6 @@ ends_within() {
   return 1
 }
 
-# No box at all shows for a while: no further question came.
-expect_no_box() {
-  for _ in $(seq 10); do
-    probe_boxes || fail "the probe did not answer ($(probe_story))"
-    [ -z "$boxes" ] || fail "a box came: $boxes"
-    sleep 0.3
-  done
-}
-
-# Types the path, presses the delete button and answers the confirmation yes once it shows that
-# path. A new helper's window can take the keyboard from the field; a confirmation of another
-# path is answered no and the path typed again.
-delete_path() {
-  local typed=$1 confirmation
-  for _ in 1 2 3; do
-    set_field "$window" "$typed"
-    press_delete
-    confirmation=$(box_text 确认删除)
-    if [ "$(tr -s ' ' <<<"$confirmation")" = "确定要强制删除吗？ $typed 此操作不可恢复！" ]; then
-      answer 确认删除 yes
-      return 0
-    fi
-    answer 确认删除 no
-    wait_box_gone
-  done
-  fail "the field never held $typed: $confirmation"
-}
-
 # The close question, its line ends read as blanks: the path as typed, the helper alone, the
 # question.
 expect_close_question() {
