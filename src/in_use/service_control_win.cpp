@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <thread>
@@ -44,19 +45,6 @@ std::optional<SERVICE_STATUS_PROCESS> status_of(SC_HANDLE service) {
   return status;
 }
 
-// Whether a running service depends on the service; one that cannot be asked is taken as one
-// that has such dependents, so that it is never stopped.
-bool has_running_dependents(SC_HANDLE manager, const std::wstring& name) {
-  const ServiceHandle service(OpenServiceW(manager, name.c_str(), SERVICE_ENUMERATE_DEPENDENTS));
-  if (!service.valid()) return true;
-  DWORD needed = 0;
-  DWORD count = 0;
-  // With no room at all, only a service without running dependents succeeds.
-  if (EnumDependentServicesW(service.get(), SERVICE_ACTIVE, nullptr, 0, &needed, &count))
-    return count != 0;
-  return true;
-}
-
 // A running service as the manager listed it.
 struct Listed {
   std::wstring name;
@@ -91,6 +79,54 @@ std::vector<Listed> running_services(SC_HANDLE manager) {
   }
 }
 
+// A value of the service's key in the registry, where the manager keeps its configuration: a
+// string, or a list of strings (each ended by a NUL, the list by one more) as one text.
+std::wstring registry_value(const std::wstring& name, const wchar_t* value) {
+  const std::wstring key = L"SYSTEM\\CurrentControlSet\\Services\\" + name;
+  DWORD bytes = 0;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), value, RRF_RT_REG_SZ | RRF_RT_REG_MULTI_SZ,
+                   nullptr, nullptr, &bytes) != ERROR_SUCCESS)
+    return {};
+  std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+  bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), value, RRF_RT_REG_SZ | RRF_RT_REG_MULTI_SZ,
+                   nullptr, text.data(), &bytes) != ERROR_SUCCESS)
+    return {};
+  return text;
+}
+
+// Whether `names` (a list as registry_value gives it) holds `name`, as the manager compares
+// service names: without regard to case.
+bool listed_in(const std::wstring& names, const std::wstring& name) {
+  for (const wchar_t* each = names.c_str(); *each != L'\0'; each += wcslen(each) + 1) {
+    if (CompareStringOrdinal(each, -1, name.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
+  }
+  return false;
+}
+
+// Whether a running service depends on the service `name`, by its name or through its
+// load-order group. Asked of the manager, then of each running service's own configuration in
+// the registry (DependOnService, DependOnGroup), since Wine's manager tells no dependents; one
+// that cannot be asked is taken as one that has such dependents, so that it is never stopped.
+bool has_running_dependents(SC_HANDLE manager, const std::wstring& name,
+                            const std::vector<Listed>& running) {
+  const ServiceHandle service(OpenServiceW(manager, name.c_str(), SERVICE_ENUMERATE_DEPENDENTS));
+  if (!service.valid()) return true;
+  DWORD needed = 0;
+  DWORD count = 0;
+  // With no room at all, only a service without running dependents succeeds.
+  if (!EnumDependentServicesW(service.get(), SERVICE_ACTIVE, nullptr, 0, &needed, &count) ||
+      count != 0)
+    return true;
+  // One string: up to its first NUL.
+  const std::wstring group = registry_value(name, L"Group").c_str();
+  return std::any_of(running.begin(), running.end(), [&](const Listed& other) {
+    if (other.name == name) return false;
+    return listed_in(registry_value(other.name, L"DependOnService"), name) ||
+           (!group.empty() && listed_in(registry_value(other.name, L"DependOnGroup"), group));
+  });
+}
+
 // The service's state once it is no longer `pending`, or as it is at `deadline`.
 std::optional<SERVICE_STATUS_PROCESS> wait_while_pending(
     SC_HANDLE service, DWORD pending, std::chrono::steady_clock::time_point deadline) {
@@ -114,12 +150,13 @@ constexpr std::chrono::seconds kStartWatch{10};
 void name_services(std::vector<Holder>& holders) {
   const ServiceHandle manager = open_manager();
   if (!manager.valid()) return;
-  for (const Listed& listed : running_services(manager.get())) {
+  const std::vector<Listed> running = running_services(manager.get());
+  for (const Listed& listed : running) {
     for (Holder& holder : holders) {
       if (holder.pid != listed.pid || listed.pid == 0) continue;
       holder.services.push_back({from_wide(listed.name), from_wide(listed.display_name), listed.pid,
                                  (listed.accepted & SERVICE_ACCEPT_STOP) != 0,
-                                 has_running_dependents(manager.get(), listed.name)});
+                                 has_running_dependents(manager.get(), listed.name, running)});
     }
   }
 }

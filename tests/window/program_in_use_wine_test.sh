@@ -58,7 +58,7 @@ restart_question_answered_no() {
 }
 
 # Wine's sc, its output without carriage returns.
-sc() { bash "$wine_prefix" run "$root" sc.exe "$@" 2>/dev/null | tr -d '\r'; }
+sc() { bash "$wine_prefix" run "$root" "C:\\windows\\system32\\sc.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
 # Registers the service <name> (display name <display>) holding <file> ("-": nothing), as
 # `stop` or `nostop`, depending on <depends on> where given, and starts it; sets `service_pid`.
