@@ -8,8 +8,9 @@
 
 namespace valmoro {
 
-// Marks each holder, other than this process and one that runs services, whose program file is
-// a console program (image_subsystem.h). A process or file that will not say is taken as no console program.
+// Marks each holder, other than this process and one that runs services, whose program file
+// is a console program (image_subsystem.h). A process or file that will not say is taken as no
+// console program.
 void mark_console_programs(std::vector<Holder>& holders);
 
 // Gives each holder the services that run in its process (EnumServicesStatusExW with
