@@ -206,15 +206,18 @@ void App::deletion_flow(const std::string& target) {
     };
     outcome = deleter_(target, report);
     tk_thread_.call([&] { show_outcome(outcome); });
+    // Every service stopped runs again, whatever the wait and the deletion gave, and the
+    // outcome says so.
     std::vector<Service> stopped;
-    if (close_holders(target, outcome, report, stopped)) {
-      // Every service stopped runs again, whatever the deletion gave, and the outcome says so.
-      try {
-        outcome = deleter_(target, report);
-      } catch (...) {
-        outcome.msg += start_services_again(stopped);
-        throw;
-      }
+    bool asked = false;
+    try {
+      asked = close_holders(target, outcome, report, stopped);
+      if (asked) outcome = deleter_(target, report);
+    } catch (...) {
+      outcome.msg += start_services_again(stopped);
+      throw;
+    }
+    if (asked) {
       outcome.msg += start_services_again(stopped);
       tk_thread_.call([&] { show_outcome(outcome); });
     }

@@ -29,9 +29,13 @@ Holder host(std::uint32_t pid, std::vector<Service> services) {
 
 class AppStopServicesTest : public AppTest {
  protected:
+  void build_scripted() {
+    script();
+    build_app();
+  }
   // Programs are asked as `askable_pids` says; services stop unless in `refusing`, and start
   // again unless in `failing_start` (with that message) or `throwing_start`.
-  void build_scripted() {
+  void script() {
     close.askable = [this](const std::vector<Holder>& holders) {
       std::vector<Holder> result;
       for (const Holder& h : holders) {
@@ -61,6 +65,10 @@ class AppStopServicesTest : public AppTest {
       return true;
     };
     restart.schedule = [](const std::string&, bool) { return RestartSchedule{true, 1, ""}; };
+  }
+  // The App with a deleter that records each run among the events, and whose second run throws
+  // with `second_throws`.
+  void build_app() {
     AppOptions options;
     options.deleter = [this](std::string_view path, const StepReport&) -> DeleteOutcome {
       events.push_back("delete");
@@ -230,6 +238,20 @@ TEST_F(AppStopServicesTest, YesStopsDeletesAgainAndStartsEveryStoppedServiceAgai
     EXPECT_EQ(titles(), c.titles);
     EXPECT_FALSE(delete_button_disabled());
   }
+}
+
+// A wait for the programs that throws, after the services stopped, has a bug: it shows below
+// the outcome, nothing is deleted again, and the services run again all the same.
+TEST_F(AppStopServicesTest, ServicesStartAgainAlsoWhenTheWaitThrows) {
+  askable_pids = {8};
+  script();
+  close.wait = [](const std::vector<Holder>&) { throw std::runtime_error("wait failed"); };
+  build_app();
+  next_outcome = survived({.holders = {{"notepad.exe", 8}, host(900, {kSpooler})}});
+  press({true, true});
+  EXPECT_EQ(events, (std::vector<std::string>{"delete", "ask 1", "stop Spooler", "start Spooler"}));
+  EXPECT_EQ(result(),
+            std::string(kFailure) + "\n\n已重新启动服务「Print Spooler」\n\n内部错误: wait failed");
 }
 
 // No stops nothing, and the restart question follows.
