@@ -13,8 +13,8 @@
 #include "deletion/other_names_rule.h"
 #include "deletion/recorded_entry.h"
 #include "in_use/holder_text.h"
-#include "paths/path_form.h"
 #include "paths/folder_guard.h"
+#include "paths/path_form.h"
 #include "tools/line_count.h"
 
 namespace valmoro {
@@ -146,8 +146,8 @@ class Deletion {
 
   // Nothing that names no single entry of the user's reaches a tool: nothing typed, a stream,
   // nothing there, a path that the tools would read otherwise, the system's or the users' own
-  // folders, or a name that several entries match ignoring case. The entry that stands there now is recorded:
-  // the user confirmed it, not whatever comes to stand at its path.
+  // folders, or a name that several entries match ignoring case. The entry that stands there now is
+  // recorded: the user confirmed it, not whatever comes to stand at its path.
   std::optional<DeleteOutcome> guard_rails() {
     if (trim(shown_).empty()) return DeleteOutcome{false, "请输入文件或文件夹路径"};
     calls_.report_step(DeletionStep::kChecking);

@@ -9,8 +9,7 @@
 namespace valmoro {
 
 std::vector<std::string> profile_folders() {
-  const wchar_t* const kProfiles =
-      L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+  const wchar_t* const kProfiles = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
   std::vector<std::wstring> named;
   for (const std::wstring& account : machine_registry_subkeys(kProfiles)) {
     const std::wstring key = std::wstring(kProfiles) + L"\\" + account;
@@ -21,14 +20,10 @@ std::vector<std::string> profile_folders() {
 
 std::vector<std::string> known_user_folders() {
   return present_folders({
-      known_folder(FOLDERID_Desktop),
-      known_folder(FOLDERID_Documents),
-      known_folder(FOLDERID_Downloads),
-      known_folder(FOLDERID_Pictures),
-      known_folder(FOLDERID_Music),
-      known_folder(FOLDERID_Videos),
-      known_folder(FOLDERID_RoamingAppData),
-      known_folder(FOLDERID_LocalAppData),
+      known_folder(FOLDERID_Desktop), known_folder(FOLDERID_Documents),
+      known_folder(FOLDERID_Downloads), known_folder(FOLDERID_Pictures),
+      known_folder(FOLDERID_Music), known_folder(FOLDERID_Videos),
+      known_folder(FOLDERID_RoamingAppData), known_folder(FOLDERID_LocalAppData),
       known_folder(FOLDERID_SkyDrive),  // OneDrive
   });
 }

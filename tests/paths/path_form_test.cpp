@@ -120,9 +120,9 @@ TEST(PathFormTest, AColonAfterTheRootNamesAStream) {
       {"C:\\a\\b.txt", false},
       {"C:\\", false},
       {"\\\\?\\C:", false},
-      {"C:a:b", false},   // drive C's current folder: not fully qualified
-      {"\\a:b", false},   // the current drive's root
-      {"a:b", false},     // the current folder, or drive A's
+      {"C:a:b", false},  // drive C's current folder: not fully qualified
+      {"\\a:b", false},  // the current drive's root
+      {"a:b", false},    // the current folder, or drive A's
       {"\\\\.\\C:", false},
       {"\\\\.\\C:\\a:b", false},
       {"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\a:b", false},
