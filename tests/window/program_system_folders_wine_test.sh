@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The shipped program, unpacked from its zip, through its window, in a throwaway copy of a
-# confined Wine prefix: the system's own folders, the driver store (made in the copy, since Wine
-# has none), the prefix user's profile and its Desktop and Documents, typed and confirmed, are
-# refused in red with their texts, no tool starts (Wine's trace of the processes the program
-# starts), no question follows, and the copy's drive_c keeps every entry; a file in
-# C:\windows\temp and one in the user's Documents are still deleted, green; a stream of a file on
-# T: is refused in red, and the file keeps its mode and content.
+# confined Wine prefix: the system's own folders, the driver store and the package root (made
+# in the copy, since Wine has none), the prefix user's profile and its Desktop and Documents,
+# and a second profile the copy's registry lists, typed and confirmed, are refused in red with
+# their texts, no tool starts (Wine's trace of the processes the program starts), no question
+# follows, and the copy's drive_c keeps every entry; a file in C:\windows\temp, one in the
+# user's Documents and a WindowsApps on T: are still deleted, green; a stream of a file on T: is
+# refused in red, and the file keeps its mode and content.
 #
 # A guard rail that gave way here would run rd /s /q on C:\windows or C:\users. Wine links the
 # user folders under C:\users to HOME and shows those links as folders, so before anything is
@@ -69,6 +70,12 @@ check_no_way_out
 user=$(id -un)
 [ -d "$drive_c/users/$user/Documents" ] || fail "the copy has no C:\\users\\$user\\Documents"
 mkdir -p "$drive_c/windows/system32/DriverStore/FileRepository"
+# Wine names no package root and lists one profile: the copy's registry gets a package root and
+# a second account, whose profile is named through a variable, as Windows' own accounts are.
+mkdir -p "$drive_c/Program Files/WindowsApps/Microsoft.WindowsNotepad_11.0_x64__8wekyb3d8bbwe" \
+  "$drive_c/users/ana/Documents"
+# A WindowsApps on another drive, left after Windows moved away from it: still a target.
+mkdir -p "$root/t/WindowsApps/Microsoft.WindowsNotepad_10.0_x64__8wekyb3d8bbwe"
 # A file whose stream is typed: its mode and content must stay.
 mkdir -p "$root/t/文档"
 printf '机密\n' >"$root/t/文档/合同.txt"
@@ -76,6 +83,14 @@ chmod 0640 "$root/t/文档/合同.txt"
 contract_before=$(stat -c '%a %s' "$root/t/文档/合同.txt")
 
 bash "$wine_prefix" ensure "$root"
+registry_add() { # key value type data
+  bash "$wine_prefix" run "$root" 'C:\windows\system32\reg.exe' add "$1" /v "$2" /t "$3" \
+    /d "$4" /f >/dev/null 2>&1 || fail "reg add $1 $2 failed"
+}
+registry_add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Appx' PackageRoot REG_SZ \
+  'C:\Program Files\WindowsApps'
+registry_add 'HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList\S-1-5-21-1-2-3-1001' \
+  ProfileImagePath REG_EXPAND_SZ '%SystemDrive%\users\ana'
 export DISPLAY
 DISPLAY=$(cat "$root/display")
 
@@ -176,6 +191,8 @@ refusals=(
   "$system_text" 'C:\ProgramData'
   "$system_text" 'c:\WINDOWS\WinSxS\'
   "$system_text" 'C:\windows\system32\DriverStore'
+  "$system_text" 'C:\Program Files\WindowsApps'
+  "$profile_text" 'C:\users\ana'
   "$profile_text" "C:\\users\\$user"
   "$user_text" "C:\\users\\$user\\Desktop"
   "$user_text" "C:\\users\\$user\\Documents"
@@ -223,6 +240,18 @@ deletes_green "$drive_c/windows/temp/valmoro-system-folders.txt" \
   'C:\windows\temp\valmoro-system-folders.txt'
 deletes_green "$drive_c/users/$user/Documents/valmoro-user-folders.txt" \
   "C:\\users\\$user\\Documents\\valmoro-user-folders.txt"
+delete_through_window 'T:\WindowsApps'
+for _ in $(seq 300); do
+  [ -e "$root/t/WindowsApps" ] || break
+  sleep 0.2
+done
+if [ -e "$root/t/WindowsApps" ]; then
+  report "T:\\WindowsApps is still there"
+else
+  expect_result "删除成功！"
+  expect_outcome green
+  echo 'T:\WindowsApps: green, gone'
+fi
 [ "$(listing)" = "$drive_c_before" ] || report "beside the files, drive_c changed:
 $(diff <(echo "$drive_c_before") <(listing) | head -20)"
 
@@ -230,4 +259,5 @@ close_windows '^Valmoro v2\.0$'
 started=()
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS: every system and user folder and the stream red with no tool and no question," \
-  "drive_c and 合同.txt whole, the files in C:\\windows\\temp and Documents deleted"
+  "drive_c and 合同.txt whole, the files in C:\\windows\\temp and Documents and T:\\WindowsApps" \
+  "deleted"
