@@ -165,6 +165,53 @@ Sources:
 """
 
 
+# Not generated either: the guard rails, and the tests that check them.
+GUARD_RAILS = """\
+### Guard rails
+
+Before any tool runs, `force_delete` refuses (with `ok` false, in red, the field kept) a path
+whose text names a stream at once, and the others right after the existence check:
+
+| path | message | examples |
+|---|---|---|
+| a stream of a file: a colon after the root of a drive, share or volume, plain or in the `\\\\?\\` form, there or not (the owner and the ACL are the file's, so `takeown` and `icacls` on it would re-own and re-grant the whole file) | "不能强制删除文件的数据流:" | `报告.docx:Zone.Identifier`, `报告.DOCX:zone.identifier`, `报告.docx::$DATA`, `文件夹::$INDEX_ALLOCATION`, `\\\\server\\share\\a.txt:s`, `\\\\?\\T:\\a.txt:s` |
+| not fully qualified (.NET's `Path.IsPathFullyQualified`; POSIX: not starting with `/`) | "请输入完整路径（以盘符开头，例如 C:\\文件夹\\文件）:" | `foo`, `.\\foo`, `..\\foo`, `C:foo`, `\\foo`, `" C:\\x"`, `C:a:b` |
+| the root of a volume, also when `.` and `..` lead back to it | "不能强制删除整个磁盘或共享的根目录:" | `C:\\`, `C:/`, `C:\\\\`, `C:\\x\\..`, `\\\\server\\share\\`, `\\\\?\\C:\\`, `\\\\?\\UNC\\server\\share`, `/` |
+| the device namespace | "不能强制删除设备命名空间中的路径:" | `\\\\.\\C:\\x`, `\\\\.\\C:\\a:b`, `\\\\.\\PhysicalDrive0`, `\\\\?\\GLOBALROOT\\...` |
+| one of the system's own folders or stores, or a folder that holds one (compared by volume and file ID, links followed; by the resolved text where a side cannot be opened) | "不能强制删除系统文件夹:" | `C:\\Windows`, `c:\\WINDOWS\\System32\\`, `\\\\?\\C:\\Windows\\WinSxS`, `C:\\PROGRA~1`, `C:\\Documents and Settings` (a junction to `C:\\Users`), `C:\\ProgramData`, `C:\\Program Files (x86)`, `C:\\Program Files\\WindowsApps`, `C:\\Windows\\SystemApps`, `C:\\Windows\\System32\\DriverStore`; natively `/usr`, `/etc`, `/bin`, `/lib`, `/home` |
+| a profile folder the system lists, or a folder that holds one (compared the same way) | "不能强制删除用户的配置文件夹:" | `C:\\Users\\me`, `D:\\Profiles\\Ana Lima`, `D:\\Profiles`, `C:\\Windows\\System32\\config\\systemprofile`; natively the homes of the password database's accounts |
+| one of the current user's known folders, or a folder that holds one (compared the same way) | "不能强制删除用户文件夹:" | `C:\\Users\\me\\Desktop`, a Documents moved to `D:\\Data\\Documents`, `D:\\Data`, `C:\\Users\\me\\AppData`, `C:\\Users\\me\\AppData\\Local`, `C:\\Users\\me\\OneDrive` |
+
+Each message is followed by a line break and the path. A path where nothing exists still
+gets "找不到目标:", a stream's path aside. Under Wine, through the window, `T:\\` (and `T:/`,
+`T:\\\\`, `t:\\.`, `\\\\?\\T:\\`) was refused with everything on T: intact, and with the working
+folder on T: a bare `sibling.bin` was refused and stayed
+(tests/window/app_guard_rails_wine_test.cpp, in a prefix of its own). The rows typed relative
+in the table above are refused the same way.
+
+The system's own folders are the Windows folder, `System32`, `SysWOW64`, `WinSxS`, `Program
+Files`, `Program Files (x86)`, `ProgramData`, the root of the user profiles, and the live
+stores of the system's apps and drivers: `WindowsApps` where the system names it as its Appx
+package root (a `WindowsApps` left on another drive stays a target), `SystemApps` and
+`System32\\DriverStore`, as the system names them (README, "Choices worth knowing"). The
+users' own are every profile folder the system lists (`ProfileList`) and the current user's
+Desktop, Documents, Downloads, Pictures, Music, Videos, AppData (Roaming and Local) and
+OneDrive. A profile comes before a known folder, so a profile that holds known folders reads
+as a profile. What lies inside any of them (`C:\\Windows\\System32\\drivers`, a file in
+`System32`, a package folder in `WindowsApps`, `DriverStore\\FileRepository`, a file on the
+Desktop, `AppData\\Local\\Temp`) stays a target, and so does a profile no longer listed. The
+tests:
+
+| where | what is shown |
+|---|---|
+| scripted (`system_folders_sequence_test.cpp`) | each folder (the system's, the three stores, three profiles, the nine known folders, two of them moved to D:) in other case, with trailing separators, in the `\\\\?\\` form, by a short name and through a link: refused with its text, nothing made, walked or run; a folder that holds one refused, with the text of what it holds; a folder and a file inside each, a `WindowsApps` on D: and a profile no longer listed go through the tools; where a side will not say its identity the text decides, where both say it the identity does |
+| scripted (`force_delete_test.cpp`, `path_form_test.cpp`) | the stream forms, plain, in other case, on a share and in the `\\\\?\\` form, present or absent, refused with nothing made or run; `C:a:b`, `a:b` and `\\\\.\\C:\\a:b` keep the answer such a path gets; a POSIX name with a colon goes through the tools; a list that throws refuses nothing and shows once as an internal error |
+| native, real queries (`system_folders_native_test.cpp`) | `/usr`, `/usr/`, `//usr`, `/usr/lib/..`, a symbolic link to `/usr`, `/etc` and `/home` refused; this account's home is among the profiles, and it, with a trailing `/` and through a symbolic link, is refused as a profile; every acting step a recorder that saw nothing |
+| Wine, in-process (`system_folders_wine_test.cpp`) | the system names all eight folders of a 64-bit prefix and none of the stores, which Wine lacks; it lists `C:\\users\\<user>` as a profile and names the eight known folders but OneDrive under it; `C:\\windows\\system32`, `c:\\WINDOWS\\`, `\\\\?\\C:\\Windows`, `C:\\users`, `c:\\WINDOWS\\WinSxS\\`, `C:\\ProgramData`, `C:/Program Files (x86)/` and `C:\\Program Files` by its short name, the profile (in other case, with a trailing separator, in the `\\\\?\\` form), Desktop, Documents, Downloads, AppData, AppData\\Local and two streams of `win.ini` refused, nothing run; a file in Documents and a folder in AppData\\Local reach the sequence |
+| Wine, the shipped exe (`program_system_folders_wine_test.sh`) | in a throwaway copy of a prefix whose links under `drive_c` were made plain folders (it refuses to run while one leads out of the copy's prefix or the program's HOME lies outside the copy): `C:\\windows\\system32`, `C:\\windows`, `C:\\users`, `C:\\ProgramData`, `c:\\WINDOWS\\WinSxS\\`, `C:\\windows\\system32\\DriverStore` (made in the copy) and `C:\\Program Files\\WindowsApps` (made in the copy and named its package root in the copy's registry) read "不能强制删除系统文件夹:", `C:\\users\\<user>` and `C:\\users\\ana` (listed in the copy's registry as `%SystemDrive%\\users\\ana`) "不能强制删除用户的配置文件夹:", the user's Desktop and Documents "不能强制删除用户文件夹:", and `T:\\文档\\合同.txt:密文` "不能强制删除文件的数据流:", each in red, no tool starts (Wine's process trace) and no question comes; `drive_c` keeps every entry, kind, mode and size, and `合同.txt` its mode and content; a file made in `C:\\windows\\temp`, one in the user's Documents and a `T:\\WindowsApps` left on another drive are deleted, green. With the guard rail taken out, the same test saw the whole sequence start on `C:\\windows\\system32` and the copy's Wine stop working |
+"""
+
+
 # Not generated either: where the program takes code from, and the tests that check it.
 WHERE_CODE_COMES_FROM = """\
 ## Where the program takes code from
@@ -285,22 +332,7 @@ def win32_rewrites_and_guard_rails(w):
     w("A tool that rejects the form is one more failed preparation step or attempt, as the")
     w("sequence allows: only the absence of the path, asked in the extended form, counts.")
     w("")
-    w("### Guard rails")
-    w("")
-    w("Right after the existence check and before any tool runs, `force_delete` refuses (with `ok`")
-    w("false, in red, the field kept):")
-    w("")
-    w("| path | message | examples |")
-    w("|---|---|---|")
-    w("| not fully qualified (.NET's `Path.IsPathFullyQualified`; POSIX: not starting with `/`) | \"请输入完整路径（以盘符开头，例如 C:\\文件夹\\文件）:\" | `foo`, `.\\foo`, `..\\foo`, `C:foo`, `\\foo`, `\" C:\\x\"` |")
-    w("| the root of a volume, also when `.` and `..` lead back to it | \"不能强制删除整个磁盘或共享的根目录:\" | `C:\\`, `C:/`, `C:\\\\`, `C:\\x\\..`, `\\\\server\\share\\`, `\\\\?\\C:\\`, `\\\\?\\UNC\\server\\share`, `/` |")
-    w("| the device namespace | \"不能强制删除设备命名空间中的路径:\" | `\\\\.\\C:\\x`, `\\\\.\\PhysicalDrive0`, `\\\\?\\GLOBALROOT\\...` |")
-    w("")
-    w("Each message is followed by a line break and the path. A path where nothing exists still")
-    w("gets \"找不到目标:\". Under Wine, through the window, `T:\\` (and `T:/`, `T:\\\\`, `t:\\.`,")
-    w("`\\\\?\\T:\\`) was refused with everything on T: intact, and with the working folder on T: a")
-    w("bare `sibling.bin` was refused and stayed (tests/window/app_guard_rails_wine_test.cpp, in a")
-    w("prefix of its own). The rows typed relative in the table above are refused the same way.")
+    w(GUARD_RAILS)
     w("")
 
 def main(paths):

@@ -14,8 +14,8 @@
 #include "deletion/other_names_rule.h"
 #include "deletion/recorded_entry.h"
 #include "in_use/holder_text.h"
+#include "paths/folder_guard.h"
 #include "paths/path_form.h"
-#include "paths/system_folders.h"
 #include "tools/line_count.h"
 
 namespace valmoro {
@@ -76,14 +76,21 @@ std::string failure_message(const std::string& path, const std::vector<std::stri
   return msg;
 }
 
-// The system's own folders, and any folder that holds one: the tools would take the system
-// itself. A list or an identity that cannot be had refuses nothing by itself; a folder that
-// will not say is compared by its text.
-bool is_system_folder(const std::string& asked, GuardedPlatform& calls) {
+// The system's own folders, the users' profiles and their known folders, and any folder that
+// holds one: the tools would take the system itself, an account or the user's own work. A list
+// or an identity that cannot be had refuses nothing by itself; a folder that will not say is
+// compared by its text.
+std::optional<std::string> guarded_folder(const std::string& asked, GuardedPlatform& calls) {
   const IdentityQuery identity = [&calls](const std::string& of) {
     return calls.identity(of, LinkHandling::kFollowLinks);
   };
-  return is_or_holds_system_folder(asked, calls.system_folders(), calls.syntax(), identity);
+  const auto any_of = [&](const std::vector<std::string>& folders) {
+    return is_or_holds_one_of(asked, folders, calls.syntax(), identity);
+  };
+  if (any_of(calls.system_folders())) return "不能强制删除系统文件夹:\n";
+  if (any_of(calls.profile_folders())) return "不能强制删除用户的配置文件夹:\n";
+  if (any_of(calls.known_user_folders())) return "不能强制删除用户文件夹:\n";
+  return std::nullopt;
 }
 
 // The form of the confirmed text that the guard rails ask about and the entry is recorded by.
@@ -138,22 +145,27 @@ class Deletion {
   bool is_folder() const { return is_dir_ && !is_link_; }
   bool gone() { return !still_recorded_entry(calls_, recorded_); }
 
-  // Nothing that names no single entry of the user's reaches a tool: nothing typed, nothing
-  // there, a path that the tools would read otherwise, the system's own folders, or a name
-  // that several entries match ignoring case. The entry that stands there now is recorded:
-  // the user confirmed it, not whatever comes to stand at its path.
+  // Nothing that names no single entry of the user's reaches a tool: nothing typed, a stream,
+  // nothing there, a path that the tools would read otherwise, the system's or the users' own
+  // folders, or a name that several entries match ignoring case. The entry that stands there now is
+  // recorded: the user confirmed it, not whatever comes to stand at its path.
   std::optional<DeleteOutcome> guard_rails() {
     if (trim(shown_).empty()) return DeleteOutcome{false, "请输入文件或文件夹路径"};
     calls_.report_step(DeletionStep::kChecking);
     // The system reads a path only up to U+0000, so the queries and tools would act on a
     // prefix of it; nothing can exist at such a path.
     if (shown_.find('\0') != std::string::npos) return not_found();
+    // The owner and the ACL are the file's, so the tools on a stream's path would re-own and
+    // re-grant the whole file, which then stays. Refused by its text alone, there or not: Wine
+    // has no streams to ask about.
+    if (names_stream(shown_, calls_.syntax()))
+      return DeleteOutcome{false, "不能强制删除文件的数据流:\n" + shown_};
     asked_ = system_form(shown_, calls_);
     if (!calls_.exists(asked_)) return not_found();
     if (std::optional<std::string> refused = refusal(shown_, calls_.syntax()))
       return DeleteOutcome{false, std::move(*refused)};
-    if (is_system_folder(asked_, calls_))
-      return DeleteOutcome{false, "不能强制删除系统文件夹:\n" + shown_};
+    if (std::optional<std::string> refused = guarded_folder(asked_, calls_))
+      return DeleteOutcome{false, *refused + shown_};
     recorded_ = record_entry(calls_, asked_);
     if (recorded_.ambiguous)
       return DeleteOutcome{false, "目标名称不唯一（仅大小写不同）:\n" + shown_};

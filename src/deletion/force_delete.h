@@ -57,6 +57,10 @@ struct DeletionPlatform {
   // The system's own folders (system_folders.h): neither one of them nor a folder holding one
   // is a target. Left empty, no folder is the system's.
   std::function<std::vector<std::string>()> system_folders{};
+  // The users' own folders (user_folders.h): every listed profile and the current user's known
+  // folders, refused as the system's are. Left empty, no folder is a user's.
+  std::function<std::vector<std::string>()> profile_folders{};
+  std::function<std::vector<std::string>()> known_user_folders{};
   // Which entry a path leads to (file_identity.h); nothing where none does. Left empty, none
   // will say: the target is known by its path alone, there while `exists` says, and only the
   // texts of the system's folders are compared.

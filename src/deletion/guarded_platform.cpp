@@ -91,6 +91,16 @@ std::vector<std::string> GuardedPlatform::system_folders() {
   return guarded([&] { return platform_.system_folders(); }, std::vector<std::string>{});
 }
 
+std::vector<std::string> GuardedPlatform::profile_folders() {
+  if (!platform_.profile_folders) return {};
+  return guarded([&] { return platform_.profile_folders(); }, std::vector<std::string>{});
+}
+
+std::vector<std::string> GuardedPlatform::known_user_folders() {
+  if (!platform_.known_user_folders) return {};
+  return guarded([&] { return platform_.known_user_folders(); }, std::vector<std::string>{});
+}
+
 std::optional<FileIdentity> GuardedPlatform::identity(const std::string& path, LinkHandling links) {
   if (!platform_.identity) return std::nullopt;
   return guarded([&] { return platform_.identity(path, links); }, std::optional<FileIdentity>{});

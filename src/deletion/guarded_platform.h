@@ -49,6 +49,8 @@ class GuardedPlatform {
   std::optional<OwnRemovalResult> own_removal(const std::string& path);
   void pause(std::chrono::milliseconds time);
   std::vector<std::string> system_folders();
+  std::vector<std::string> profile_folders();
+  std::vector<std::string> known_user_folders();
   std::optional<FileIdentity> identity(const std::string& path, LinkHandling links);
   std::vector<Holder> find_holders(const std::string& target, bool is_dir);
   void report_step(DeletionStep step, std::size_t done = 0, std::size_t total = 0);

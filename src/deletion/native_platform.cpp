@@ -10,6 +10,7 @@
 #include "paths/link_walk.h"
 #include "paths/other_names.h"
 #include "paths/system_folders.h"
+#include "paths/user_folders.h"
 #include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
 
@@ -31,6 +32,8 @@ DeletionPlatform native_platform() {
   platform.own_removal = [](const std::string& path) { return own_removal(path); };
   platform.pause = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
   platform.system_folders = system_folders;
+  platform.profile_folders = profile_folders;
+  platform.known_user_folders = known_user_folders;
   platform.identity = file_identity;
   platform.syntax = native_path_syntax();
   platform.find_holders = find_holders;

@@ -324,6 +324,14 @@ PathPlace classify_path(std::string_view path, PathSyntax syntax) {
   }
 }
 
+bool names_stream(std::string_view path, PathSyntax syntax) {
+  if (syntax != PathSyntax::kWindows) return false;
+  const WindowsPath parsed = read_windows(path);
+  if (parsed.root != Root::kDrive && parsed.root != Root::kUnc && parsed.root != Root::kVolume)
+    return false;
+  return parsed.rest.find(':') != std::string_view::npos;
+}
+
 std::string path_for_system(std::string_view path, PathSyntax syntax) {
   return extended_form_if(path, syntax,
                           [path](const std::vector<std::string_view>& parts) {

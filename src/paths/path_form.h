@@ -29,6 +29,12 @@ enum class PathPlace {
 
 PathPlace classify_path(std::string_view path, PathSyntax syntax);
 
+// Whether a fully qualified Windows path names a stream of a file (C:\报告.docx:Zone.Identifier,
+// C:\a::$DATA): a colon after the root of a drive, share or volume, plain or in the \\?\ form,
+// which has no other meaning there. A device path and a path that depends on the current folder
+// or drive (C:a:b) name none; neither does any POSIX path.
+bool names_stream(std::string_view path, PathSyntax syntax);
+
 // A Win32 device name (CON, PRN, AUX, NUL, COM0-9, LPT0-9 and the superscript COM¹²³ and
 // LPT¹²³, CONIN$, CONOUT$, CLOCK$) in any case, with or without an extension, with blanks
 // before the extension: the widest reading any Windows version has had.

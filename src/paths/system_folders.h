@@ -1,31 +1,17 @@
 #pragma once
 // The system's own folders, which no force-deletion may take: taken with what lies inside, they
-// are the system itself. What lies inside them stays a target.
+// are the system itself (folder_guard.h compares a target with them).
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include "paths/file_identity.h"
-#include "paths/path_form.h"
 
 namespace valmoro {
 
 // As the system names them, never from the environment: on Windows the Windows folder,
-// System32, SysWOW64, WinSxS, Program Files, Program Files (x86), ProgramData and the root of
-// the user profiles; natively /, /usr, /etc, /bin, /lib and /home. A folder that does not exist
-// here is not in the list.
+// System32, SysWOW64, WinSxS, Program Files, Program Files (x86), ProgramData, the root of the
+// user profiles, and the live stores of the system's apps and drivers (the Appx package root,
+// WindowsApps, where the system names one; SystemApps; System32\DriverStore); natively /, /usr,
+// /etc, /bin, /lib and /home. A folder that does not exist here is not in the list.
 std::vector<std::string> system_folders();
-
-// Which entry a path leads to, links followed; nothing where it cannot be opened.
-using IdentityQuery = std::function<std::optional<FileIdentity>(const std::string&)>;
-
-// Whether `target` is one of `folders` or a folder that holds one: its identity is that of a
-// folder or of a folder above it (below the volume root, which is a guard rail of its own), so
-// that every name of it counts, in any case, in the \\?\ form, by a short name or through a
-// link. Where either side cannot be opened, their texts are compared instead (same_path_text).
-bool is_or_holds_system_folder(const std::string& target, const std::vector<std::string>& folders,
-                               PathSyntax syntax, const IdentityQuery& identity);
 
 }  // namespace valmoro

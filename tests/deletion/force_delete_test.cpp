@@ -327,6 +327,12 @@ TEST(ForceDeleteTest, APlatformCallThatThrowsShowsOnceAsAnInternalError) {
        "删除失败！", "内部错误: identity broke"},
       {"system_folders", [](DeletionPlatform& p) { throw_from(p.system_folders, "list broke"); },
        "删除失败！", "内部错误: list broke"},
+      {"profile_folders",
+       [](DeletionPlatform& p) { throw_from(p.profile_folders, "profiles broke"); }, "删除失败！",
+       "内部错误: profiles broke"},
+      {"known_user_folders",
+       [](DeletionPlatform& p) { throw_from(p.known_user_folders, "known broke"); }, "删除失败！",
+       "内部错误: known broke"},
       {"names_like", [](DeletionPlatform& p) { throw_from(p.names_like, "listing broke"); },
        "删除失败！", "内部错误: listing broke"},
       {"remove_name_with_others",
@@ -433,6 +439,50 @@ TEST(ForceDeleteTest, RefusesPathsThatDependOnTheWorkingFolderAndWholeVolumes) {
         ASSERT_FALSE(script.runs.empty());
         EXPECT_EQ(script.runs[0], args("attrib", {"-R", "-S", "-H", path}));
       }
+    }
+  }
+}
+
+// A colon after the root names a stream of a file, whose owner and ACL are the file's: refused
+// by its text, there or not, before anything is made or run. The colon of a drive-relative path, or
+// inside a device path, keeps the answer such a path has; POSIX names may hold colons.
+TEST(ForceDeleteTest, AStreamOfAFileIsRefusedByItsTextAlone) {
+  constexpr const char* kStream = "不能强制删除文件的数据流:\n";
+  for (const char* typed :
+       {"T:\\文档\\报告.docx:Zone.Identifier", "t:\\文档\\报告.DOCX:zone.identifier",
+        "T:\\文档\\报告.docx::$DATA", "T:\\文档\\报告.docx::$data",
+        "T:\\文档\\文件夹::$INDEX_ALLOCATION", "T:/文档/文件夹::$index_allocation",
+        "\\\\server\\share\\a.txt:s", "\\\\?\\T:\\a.txt:s", "\\\\?\\UNC\\server\\share\\a.txt:s"}) {
+    for (const bool present : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << typed << (present ? " (present)" : " (absent)"));
+      ScriptedPlatform script;
+      script.present = present;
+      const DeleteOutcome outcome = force_delete(typed, script.platform());
+      EXPECT_FALSE(outcome.ok);
+      EXPECT_EQ(outcome.msg, kStream + std::string(typed));
+      EXPECT_EQ(script.runs, std::vector<ToolCommand>{});
+      EXPECT_EQ(script.events, std::vector<std::string>{});
+    }
+  }
+  const GuardCase kept[] = {
+      {"C:a:b", PathSyntax::kWindows, kNotQualified},
+      {"a:b", PathSyntax::kWindows, kNotQualified},
+      {"\\\\.\\C:\\a:b", PathSyntax::kWindows, kDevice},
+      {"/x/a:b", PathSyntax::kPosix, nullptr},
+  };
+  for (const GuardCase& c : kept) {
+    for (const bool present : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << c.typed << (present ? " (present)" : " (absent)"));
+      ScriptedPlatform script;
+      script.syntax = c.syntax;
+      script.present = present;
+      const DeleteOutcome outcome = force_delete(c.typed, script.platform());
+      if (!present)
+        EXPECT_EQ(outcome.msg, "找不到目标:\n" + std::string(c.typed));
+      else if (c.refusal)
+        EXPECT_EQ(outcome.msg, c.refusal + std::string(c.typed));
+      else
+        EXPECT_FALSE(script.runs.empty());
     }
   }
 }

@@ -88,12 +88,12 @@ DeletionPlatform ScriptedPlatform::platform() {
     queried.push_back(path);
     return stands(path) && folder && gone_above.count(path) == 0;
   };
-  if (system_folders || knows_identities) {
+  if (scripts_identities() || knows_identities) {
     p.identity = [this](const std::string& path,
                         LinkHandling links) -> std::optional<FileIdentity> {
       identity_asked.emplace_back(path, links);
       // Once the target has gone, no path leads to it, scripted identities or not.
-      if (system_folders) {
+      if (scripts_identities()) {
         if (!stands(path)) return std::nullopt;
         const auto it = identities.find(path);
         return it == identities.end() ? std::nullopt : std::optional<FileIdentity>(it->second);
@@ -164,6 +164,8 @@ DeletionPlatform ScriptedPlatform::platform() {
   };
   p.last_resort_folder = [this] { return last_resort_folder; };
   if (system_folders) p.system_folders = [this] { return *system_folders; };
+  if (profile_folders) p.profile_folders = [this] { return *profile_folders; };
+  if (known_user_folders) p.known_user_folders = [this] { return *known_user_folders; };
   p.syntax = syntax;
   return p;
 }

@@ -48,10 +48,13 @@ struct ScriptedPlatform {
   std::optional<OtherNames> file_names;
   bool gone_with_name = false;
   PathSyntax syntax = PathSyntax::kWindows;
-  // The system's own folders; and which entry each path leads to, as the file system would
-  // answer (a path not here will not say). Left empty, the platform has no system folders, and
-  // identities come from the scripted target as `knows_identities` says.
+  // The system's own folders, the listed profiles and the user's known folders; and which entry
+  // each path leads to, as the file system would answer (a path not here will not say). Left
+  // empty, the platform has no such folders, and identities come from the scripted target as
+  // `knows_identities` says.
   std::optional<std::vector<std::string>> system_folders;
+  std::optional<std::vector<std::string>> profile_folders;
+  std::optional<std::vector<std::string>> known_user_folders;
   std::map<std::string, FileIdentity> identities;
   // The folder the tools get; where `folder_error` is set, none is made and that is the reason.
   std::string tool_folder = "C:\\Windows\\Temp\\valmoro-scripted";
@@ -102,6 +105,9 @@ struct ScriptedPlatform {
   std::size_t next_id_ = 1;
   std::size_t generation_ = 0;  // which file stands at the path where no folder is scripted
 
+  bool scripts_identities() const {
+    return system_folders || profile_folders || known_user_folders;
+  }
   std::vector<Entry>& entries();
   // Where `path` leads in the case-blind folder, found case-blind or exactly.
   std::vector<Entry>::iterator lookup(const std::string& path, bool keep_case);

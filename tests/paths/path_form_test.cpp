@@ -98,6 +98,41 @@ TEST(PathFormTest, PosixPlaces) {
     EXPECT_EQ(classify_path(c.path, PathSyntax::kPosix), c.place) << c.path;
 }
 
+TEST(PathFormTest, AColonAfterTheRootNamesAStream) {
+  const struct {
+    const char* path;
+    bool stream;
+  } cases[] = {
+      {"C:\\文档\\报告.docx:Zone.Identifier", true},
+      {"c:/文档/报告.DOCX:ZONE.IDENTIFIER", true},
+      {"C:\\a::$DATA", true},
+      {"C:\\文件夹::$INDEX_ALLOCATION", true},
+      {"C:\\a:b", true},
+      {"C:\\a:", true},
+      {"C:\\a:b\\", true},
+      {"C:\\x\\..\\a:b", true},
+      {"\\\\server\\share\\a.txt:s", true},
+      {"//server/share/a.txt:s", true},
+      {"\\\\?\\C:\\a.txt:s", true},
+      {"\\\\?\\UNC\\server\\share\\a.txt:s", true},
+      {"\\\\?\\Volume{b75e2c83-0000-0000-0000-602f00000000}\\a.txt:s", true},
+      // The drive's own colon, and paths that keep the rule they had.
+      {"C:\\a\\b.txt", false},
+      {"C:\\", false},
+      {"\\\\?\\C:", false},
+      {"C:a:b", false},  // drive C's current folder: not fully qualified
+      {"\\a:b", false},  // the current drive's root
+      {"a:b", false},    // the current folder, or drive A's
+      {"\\\\.\\C:", false},
+      {"\\\\.\\C:\\a:b", false},
+      {"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\a:b", false},
+      {"\\\\server:1\\share\\a", false},  // the colon is in the share's root
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(names_stream(c.path, PathSyntax::kWindows), c.stream) << c.path;
+  EXPECT_FALSE(names_stream("/tmp/a:b", PathSyntax::kPosix));
+}
+
 TEST(PathFormTest, ReservedDeviceNames) {
   for (const char* name :
        {"nul",     "NUL",    "Nul",  "con",      "con.txt", "CON.tar.gz", "aux.log",       "prn",

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # The shipped program, unpacked from its zip, through its window, in a throwaway copy of a
-# confined Wine prefix: the system's own folders, typed and confirmed, are refused in red, no
-# tool starts (Wine's trace of the processes the program starts), no question follows, and
-# the copy's drive_c keeps every entry; a file in C:\windows\temp is still deleted, green.
+# confined Wine prefix: the system's own folders, the driver store and the package root (made
+# in the copy, since Wine has none), the prefix user's profile and its Desktop and Documents,
+# and a second profile the copy's registry lists, typed and confirmed, are refused in red with
+# their texts, no tool starts (Wine's trace of the processes the program starts), no question
+# follows, and the copy's drive_c keeps every entry; a file in C:\windows\temp, one in the
+# user's Documents and a WindowsApps on T: are still deleted, green; a stream of a file on T: is
+# refused in red, and the file keeps its mode and content.
 #
 # A guard rail that gave way here would run rd /s /q on C:\windows or C:\users. Wine links the
 # user folders under C:\users to HOME and shows those links as folders, so before anything is
 # aimed at C: the test makes sure the copy leads nowhere else: every link under its drive_c
 # is made a plain folder, and it refuses to run if any link there still leads out of the
 # copy's prefix, or if the program's HOME lies outside the copy.
-# Usage: program_system_folders_wine_test.sh <folder> <valmoro.exe> <box-probe>
+# Usage: program_system_folders_wine_test.sh <folder> <valmoro.exe> <box-probe> <unicode_input.exe>
 #   <folder> holds the template prefix (made once, kept) and each run's copy (removed).
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
@@ -19,6 +23,7 @@ wine_prefix=$repo/scripts/wine-prefix.sh
 base=$(realpath -m "$1")
 exe=$(realpath "$2")
 probe=$(realpath "$3")
+unicode_input=$(realpath "$4")
 template=$base/template
 root=$base/copy-$$
 [ -n "$base" ] && [ "$root" != / ] || fail "no folder for the copy"
@@ -61,7 +66,31 @@ check_no_way_out() {
 }
 check_no_way_out
 
+# Wine names its one account's profile after the Unix user.
+user=$(id -un)
+[ -d "$drive_c/users/$user/Documents" ] || fail "the copy has no C:\\users\\$user\\Documents"
+mkdir -p "$drive_c/windows/system32/DriverStore/FileRepository"
+# Wine names no package root and lists one profile: the copy's registry gets a package root and
+# a second account, whose profile is named through a variable, as Windows' own accounts are.
+mkdir -p "$drive_c/Program Files/WindowsApps/Microsoft.WindowsNotepad_11.0_x64__8wekyb3d8bbwe" \
+  "$drive_c/users/ana/Documents"
+# A WindowsApps on another drive, left after Windows moved away from it: still a target.
+mkdir -p "$root/t/WindowsApps/Microsoft.WindowsNotepad_10.0_x64__8wekyb3d8bbwe"
+# A file whose stream is typed: its mode and content must stay.
+mkdir -p "$root/t/文档"
+printf '机密\n' >"$root/t/文档/合同.txt"
+chmod 0640 "$root/t/文档/合同.txt"
+contract_before=$(stat -c '%a %s' "$root/t/文档/合同.txt")
+
 bash "$wine_prefix" ensure "$root"
+registry_add() { # key value type data
+  bash "$wine_prefix" run "$root" 'C:\windows\system32\reg.exe' add "$1" /v "$2" /t "$3" \
+    /d "$4" /f >/dev/null 2>&1 || fail "reg add $1 $2 failed"
+}
+registry_add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Appx' PackageRoot REG_SZ \
+  'C:\Program Files\WindowsApps'
+registry_add 'HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList\S-1-5-21-1-2-3-1001' \
+  ProfileImagePath REG_EXPAND_SZ '%SystemDrive%\users\ana'
 export DISPLAY
 DISPLAY=$(cat "$root/display")
 
@@ -101,9 +130,39 @@ report() {
 
 # Deletes the path through the window, answering the confirmation yes; sets `mark` to the
 # trace's line before it.
+# xdotool types only what it can put on a key, and drops Chinese characters now and then: in a
+# path that holds any, each run of them goes in as an input method hands it over
+# (unicode_input_win.cpp), the ASCII between them through xdotool as ever.
+type_into_field() { # text
+  local x y rest run codes
+  if ! LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+    set_field "$window" "$1"
+    return
+  fi
+  read -r x y <<<"$(spot_in "$window" entry)"
+  xdo mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.2
+  xdotool key ctrl+a BackSpace
+  rest=$1
+  while [ -n "$rest" ]; do
+    run=$(LC_ALL=C sed 's/[^ -~].*//' <<<"$rest")
+    if [ -n "$run" ]; then
+      xdotool type --delay 10 "$run"
+    else
+      run=$(LC_ALL=C sed 's/[ -~].*//' <<<"$rest")
+      codes=$(printf '%s' "$run" | iconv -f UTF-8 -t UTF-16BE | od -An -v -tx2 --endian=big)
+      # shellcheck disable=SC2086 # one argument per character
+      bash "$wine_prefix" run "$root" "$unicode_input" $codes >/dev/null 2>&1 ||
+        report "unicode_input could not type $run"
+    fi
+    rest=${rest:${#run}}
+  done
+  [ "$(field_of "$window")" = "$1" ] || report "the field does not hold $1"
+}
+
 delete_through_window() {
   mark=$(($(wc -l <"$trace") + 1))
-  set_field "$window" "$1"
+  type_into_field "$1"
   press_delete
   answer 确认删除 yes
   wait_box_gone
@@ -121,10 +180,29 @@ expect_result() { # text
   report "the result area reads \"$shown\", not \"$1\""
 }
 
-for target in 'C:\windows\system32' 'C:\windows' 'C:\users' 'C:\ProgramData' \
-  'c:\WINDOWS\WinSxS\'; do
+system_text="不能强制删除系统文件夹:"
+profile_text="不能强制删除用户的配置文件夹:"
+user_text="不能强制删除用户文件夹:"
+stream_text="不能强制删除文件的数据流:"
+refusals=(
+  "$system_text" 'C:\windows\system32'
+  "$system_text" 'C:\windows'
+  "$system_text" 'C:\users'
+  "$system_text" 'C:\ProgramData'
+  "$system_text" 'c:\WINDOWS\WinSxS\'
+  "$system_text" 'C:\windows\system32\DriverStore'
+  "$system_text" 'C:\Program Files\WindowsApps'
+  "$profile_text" 'C:\users\ana'
+  "$profile_text" "C:\\users\\$user"
+  "$user_text" "C:\\users\\$user\\Desktop"
+  "$user_text" "C:\\users\\$user\\Documents"
+  "$stream_text" 'T:\文档\合同.txt:密文'
+)
+for ((i = 0; i < ${#refusals[@]}; i += 2)); do
+  text=${refusals[i]}
+  target=${refusals[i + 1]}
   delete_through_window "$target"
-  expect_result "不能强制删除系统文件夹:
+  expect_result "$text
 $target"
   expect_outcome red
   # The outcome is shown once the deletion has ended: any question would be up by now.
@@ -138,25 +216,48 @@ $tools"
 done
 [ "$(listing)" = "$drive_c_before" ] || report "drive_c changed:
 $(diff <(echo "$drive_c_before") <(listing) | head -20)"
+[ "$(stat -c '%a %s' "$root/t/文档/合同.txt")" = "$contract_before" ] &&
+  [ "$(cat "$root/t/文档/合同.txt")" = "机密" ] ||
+  report "合同.txt changed: $(stat -c '%a %s' "$root/t/文档/合同.txt" 2>&1)"
 
-# Inside the Windows folder, a file is still a target.
-echo "made by the test" >"$drive_c/windows/temp/valmoro-system-folders.txt"
-delete_through_window 'C:\windows\temp\valmoro-system-folders.txt'
+# Inside the Windows folder and inside the user's Documents, a file is still a target.
+deletes_green() { # Linux path, Windows path
+  echo "made by the test" >"$1"
+  delete_through_window "$2"
+  for _ in $(seq 300); do
+    [ -e "$1" ] || break
+    sleep 0.2
+  done
+  if [ -e "$1" ]; then
+    report "$2 is still there"
+  else
+    expect_result "删除成功！"
+    expect_outcome green
+    echo "$2: green, gone"
+  fi
+}
+deletes_green "$drive_c/windows/temp/valmoro-system-folders.txt" \
+  'C:\windows\temp\valmoro-system-folders.txt'
+deletes_green "$drive_c/users/$user/Documents/valmoro-user-folders.txt" \
+  "C:\\users\\$user\\Documents\\valmoro-user-folders.txt"
+delete_through_window 'T:\WindowsApps'
 for _ in $(seq 300); do
-  [ -e "$drive_c/windows/temp/valmoro-system-folders.txt" ] || break
+  [ -e "$root/t/WindowsApps" ] || break
   sleep 0.2
 done
-if [ -e "$drive_c/windows/temp/valmoro-system-folders.txt" ]; then
-  report "the file in C:\\windows\\temp is still there"
+if [ -e "$root/t/WindowsApps" ]; then
+  report "T:\\WindowsApps is still there"
 else
   expect_result "删除成功！"
   expect_outcome green
+  echo 'T:\WindowsApps: green, gone'
 fi
-[ "$(listing)" = "$drive_c_before" ] || report "beside the file, drive_c changed:
+[ "$(listing)" = "$drive_c_before" ] || report "beside the files, drive_c changed:
 $(diff <(echo "$drive_c_before") <(listing) | head -20)"
 
 close_windows '^Valmoro v2\.0$'
 started=()
 [ "$failures" -eq 0 ] || exit 1
-echo "PASS: every system folder red with no tool and no question, drive_c whole, the file in" \
-  "C:\\windows\\temp deleted"
+echo "PASS: every system and user folder and the stream red with no tool and no question," \
+  "drive_c and 合同.txt whole, the files in C:\\windows\\temp and Documents and T:\\WindowsApps" \
+  "deleted"

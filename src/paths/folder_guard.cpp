@@ -1,9 +1,9 @@
-#include "paths/system_folders.h"
+#include "paths/folder_guard.h"
 
 namespace valmoro {
 
-bool is_or_holds_system_folder(const std::string& target, const std::vector<std::string>& folders,
-                               PathSyntax syntax, const IdentityQuery& identity) {
+bool is_or_holds_one_of(const std::string& target, const std::vector<std::string>& folders,
+                        PathSyntax syntax, const IdentityQuery& identity) {
   const std::optional<FileIdentity> target_identity = identity(target);
   for (const std::string& folder : folders) {
     for (const std::string& above : path_and_folders_above(folder, syntax)) {
