@@ -98,8 +98,12 @@ void take_drops(TkRoot& root, const std::string& widget, const std::string& comm
   for (UINT message : kShellDropMessages) allow_message(window, message);
   DragAcceptFiles(window, TRUE);
   auto& windows = drop_windows();
+  // Taken a second time, the window keeps its procedure. One of the same handle whose
+  // procedure is not ours is another window: Tk puts a label's own procedure back before
+  // destroying it, so ours never sees that window's end.
+  const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
   const auto found = windows.find(window);
-  if (found != windows.end()) {
+  if (found != windows.end() && current == drop_window_proc) {
     found->second.interp = root.interp();
     found->second.command = command;
     return;
