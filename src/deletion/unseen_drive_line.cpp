@@ -1,16 +1,19 @@
 #include "deletion/unseen_drive_line.h"
 
+#include <algorithm>
+
 namespace valmoro {
 
 namespace {
 
-// The share's root and the rest of the path after "Z:", one backslash between them; the rest
-// keeps its own separators.
+// The share's root and the rest of the path after "Z:", one backslash between them, every
+// separator a backslash as UNC paths are written: a dropped path comes with forward slashes.
 std::string unc_form(const std::string& path, std::string remote) {
   while (!remote.empty() && (remote.back() == '\\' || remote.back() == '/')) remote.pop_back();
-  const std::string rest = path.substr(2);
+  std::string rest = path.substr(2);
+  std::replace(rest.begin(), rest.end(), '/', '\\');
   if (rest.empty()) return remote;
-  if (rest.front() == '\\' || rest.front() == '/') return remote + rest;
+  if (rest.front() == '\\') return remote + rest;
   return remote + "\\" + rest;
 }
 

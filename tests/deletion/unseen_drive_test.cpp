@@ -31,13 +31,13 @@ TEST(UnseenDriveLine, NamesTheShareAndThePathInItsUncFormOrSaysWhatToDo) {
       {"Z:\\报告.docx", 'Z', "\\\\nas\\共享",
        "Z: 是映射到 \\\\nas\\共享 的网络驱动器，以管理员身份运行的程序看不到它。请改用: "
        "\\\\nas\\共享\\报告.docx"},
-      // The share as the profile names it, the rest of the path as typed.
+      // The share as the profile names it, the rest of the path after it.
       {"q:\\a b\\c.txt", 'Q', "\\\\srv\\d$\\",
        "Q: 是映射到 \\\\srv\\d$\\ 的网络驱动器，以管理员身份运行的程序看不到它。请改用: "
        "\\\\srv\\d$\\a b\\c.txt"},
       {"Z:/报告/x.docx", 'Z', "\\\\nas\\共享",
        "Z: 是映射到 \\\\nas\\共享 的网络驱动器，以管理员身份运行的程序看不到它。请改用: "
-       "\\\\nas\\共享/报告/x.docx"},
+       "\\\\nas\\共享\\报告\\x.docx"},
       {"Z:报告.docx", 'Z', "\\\\nas\\共享",
        "Z: 是映射到 \\\\nas\\共享 的网络驱动器，以管理员身份运行的程序看不到它。请改用: "
        "\\\\nas\\共享\\报告.docx"},
