@@ -137,5 +137,23 @@ TEST_F(ShellDropTest, EachDropGivesTheFieldItsFirstNameWholeOnEachWindowThatTake
   EXPECT_TRUE(deleted.empty());
 }
 
+// Where HAS_DND does not hold, no window takes drops and no filter is opened.
+class NoShellDropTest : public AppTest {};
+
+TEST_F(NoShellDropTest, WithoutDropsNoWindowAcceptsFilesAndNoMessageIsLetIn) {
+  allowed.clear();
+  const AllowMessage production = set_allow_message(record_allowed);
+  build();
+  set_allow_message(production);
+  for (const std::string& widget : {app->drop_frame, app->drop_label, app->entry}) {
+    SCOPED_TRACE(widget);
+    const auto window =
+        reinterpret_cast<HWND>(std::stoull(tk({"winfo", "id", widget}), nullptr, 16));
+    EXPECT_FALSE(accepts_files(window));
+  }
+  EXPECT_TRUE(allowed.empty());
+  EXPECT_EQ(tk({app->drop_label, "cget", "-text"}), "把文件/文件夹拖到这里");
+}
+
 }  // namespace
 }  // namespace valmoro::test
