@@ -13,6 +13,7 @@
 #include "deletion/leave_target.h"
 #include "deletion/other_names_rule.h"
 #include "deletion/recorded_entry.h"
+#include "deletion/unseen_drive_line.h"
 #include "in_use/holder_text.h"
 #include "paths/folder_guard.h"
 #include "paths/path_form.h"
@@ -161,7 +162,7 @@ class Deletion {
     if (names_stream(shown_, calls_.syntax()))
       return DeleteOutcome{false, "不能强制删除文件的数据流:\n" + shown_};
     asked_ = system_form(shown_, calls_);
-    if (!calls_.exists(asked_)) return not_found();
+    if (!calls_.exists(asked_)) return not_found_on_drive();
     if (std::optional<std::string> refused = refusal(shown_, calls_.syntax()))
       return DeleteOutcome{false, std::move(*refused)};
     if (std::optional<std::string> refused = guarded_folder(asked_, calls_))
@@ -174,6 +175,17 @@ class Deletion {
   }
 
   DeleteOutcome not_found() const { return {false, "找不到目标:\n" + shown_}; }
+
+  // A drive mapped in the user's session is not one here: the outcome says so, and what to
+  // type instead.
+  DeleteOutcome not_found_on_drive() {
+    DeleteOutcome outcome = not_found();
+    if (const std::optional<UnseenDrive> drive = calls_.unseen_drive(shown_)) {
+      outcome.msg += '\n';
+      outcome.msg += unseen_drive_line(shown_, *drive);
+    }
+    return outcome;
+  }
 
   // The links inside a folder go first, as links, so that no recursive run meets one; where
   // the walk could not finish, the preparation stays on the folder itself. A name of a file

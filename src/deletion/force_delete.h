@@ -14,6 +14,7 @@
 #include "paths/link_walk.h"
 #include "paths/other_names.h"
 #include "paths/path_form.h"
+#include "paths/unseen_drive.h"
 #include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
 
@@ -79,6 +80,10 @@ struct DeletionPlatform {
   std::function<std::string()> current_folder{};
   std::function<bool(const std::string&)> set_current_folder{};
   std::function<std::string()> last_resort_folder{};
+  // A target that is not found and starts with a drive letter this process has no drive
+  // for: that letter and the share the user's profile maps it to (unseen_drive.h). Left
+  // empty, every letter is a drive.
+  std::function<std::optional<UnseenDrive>(const std::string&)> unseen_drive{};
 };
 
 // The platform's own runner and file-system queries.

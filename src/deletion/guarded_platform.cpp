@@ -136,4 +136,9 @@ std::string GuardedPlatform::last_resort_folder() {
   return guarded([&] { return platform_.last_resort_folder(); }, std::string());
 }
 
+std::optional<UnseenDrive> GuardedPlatform::unseen_drive(const std::string& path) {
+  if (!platform_.unseen_drive) return std::nullopt;
+  return guarded([&] { return platform_.unseen_drive(path); }, std::optional<UnseenDrive>{});
+}
+
 }  // namespace valmoro

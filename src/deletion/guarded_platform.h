@@ -57,6 +57,7 @@ class GuardedPlatform {
   std::string current_folder();
   bool set_current_folder(const std::string& folder);
   std::string last_resort_folder();
+  std::optional<UnseenDrive> unseen_drive(const std::string& path);
 
  private:
   // `call()`'s answer, or `failed` where it throws.

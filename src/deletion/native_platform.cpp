@@ -10,6 +10,7 @@
 #include "paths/link_walk.h"
 #include "paths/other_names.h"
 #include "paths/system_folders.h"
+#include "paths/unseen_drive.h"
 #include "paths/user_folders.h"
 #include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
@@ -40,6 +41,7 @@ DeletionPlatform native_platform() {
   platform.current_folder = current_folder;
   platform.set_current_folder = set_current_folder;
   platform.last_resort_folder = last_resort_folder;
+  platform.unseen_drive = unseen_drive;
   return platform;
 }
 

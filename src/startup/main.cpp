@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
   try {
     if (!valmoro::is_admin() && !valmoro::was_relaunched(args)) valmoro::run_as_admin();
     valmoro::TkRoot root;
-    // Decides HAS_DND as the root window is created: the extension is loaded into it here,
-    // before App, or the window goes without drops.
+    // Decides HAS_DND as the root window is created, before App: on X11 the extension is
+    // loaded into it here, on Windows the shell's file drop is asked for; without, the window
+    // goes without drops.
     const bool has_dnd = valmoro::probe_dnd(root.interp());
     const valmoro::DeletionPlatform platform = valmoro::native_platform();
     valmoro::App app(

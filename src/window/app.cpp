@@ -12,6 +12,7 @@
 #include "base/internal_error.h"
 #include "in_use/holder_text.h"
 #include "window/clean_dnd_path.h"
+#include "window/drop_target.h"
 #include "window/layout_scale.h"
 #include "window/step_label.h"
 #include "window/window_geometry.h"
@@ -46,6 +47,9 @@ App::App(TkRoot& root, bool has_dnd, AppDialogs dialogs, TargetOf target_of, Del
       admin_check_(std::move(admin_check)),
       restart_(std::move(restart)),
       close_(std::move(close)) {
+  // Hidden until built: on Windows, a window that takes drops lets their messages in before
+  // it is first shown (window/drop_target.h).
+  root.call({"wm", "withdraw", "."});
   root.call({"wm", "title", ".", "Valmoro v2.0"});
   root.call({"wm", "resizable", ".", 0, 0});
   root.call({"update", "idletasks"});
@@ -57,6 +61,7 @@ App::App(TkRoot& root, bool has_dnd, AppDialogs dialogs, TargetOf target_of, Del
              centred_geometry(screen_width, screen_height, scale.px(kWindowWidth),
                               scale.px(kWindowHeight))});
   _build_ui(scale);
+  root.call({"wm", "deiconify", "."});
 }
 
 App::~App() {
@@ -135,11 +140,8 @@ void App::_build_ui(const LayoutScale& scale) {
   root.call({"pack", ".status", "-side", "bottom", "-pady", pair(0, 6)});
 }
 
-// Only the drop itself is bound: the window shows nothing while a drag passes over it.
 void App::register_drop_target(const std::string& widget) {
-  root.call({"::tkdnd::drop_target", "register", widget, "DND_Files"});
-  // tkdnd puts the drop data in place of %D as one quoted word.
-  root.call({"bind", widget, "<<Drop>>", tcl_list({kOnDropCommand, "%D"})});
+  take_drops(root, widget, kOnDropCommand);
 }
 
 void App::on_drop(const std::string& drop_data) {

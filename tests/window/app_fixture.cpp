@@ -73,7 +73,7 @@ void AppTest::build(AppOptions options) {
     };
   }
   if (options.drops && !load_dnd(root.interp()))
-    throw std::runtime_error("tkdnd cannot be loaded into the test's root");
+    throw std::runtime_error("drops cannot be taken in the test's root");
 
   AppDialogs dialogs;
   dialogs.show_warning = [this](const std::string& title, const std::string& message) {

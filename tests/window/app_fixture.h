@@ -28,8 +28,8 @@ struct AppOptions {
   // (resolve_target, delete_target) on this platform, which is told each step.
   std::optional<DeletionPlatform> platform{};
   bool admin = true;
-  // Whether the window takes drops: the drag-and-drop extension is loaded into this test's
-  // own root, and the test fails where it cannot be. Never the process's earlier answer.
+  // Whether the window takes drops: made usable in this test's own root (load_dnd), and the
+  // test fails where they cannot be. Never the process's earlier answer.
   bool drops = false;
 };
 

@@ -1,6 +1,7 @@
-// A Windows window that takes drops as the program's does (the tkdnd linked in, the
-// files type) and writes what each drop delivered to a file, so that a test can set tkdnd's
-// own drop data beside what the program's path field received:
+// A Windows window that takes drops through tkdnd's OLE drop target (the tkdnd linked in, the
+// files type), as the program did before it took the shell's file drop, and writes what each
+// drop delivered to a file, so that a test can set tkdnd's own drop data beside what the
+// program's path field received:
 //
 //   drop_data_recorder OUT-FILE
 //
@@ -14,7 +15,6 @@
 
 #include "tk/tk_root.h"
 #include "window/clean_dnd_path.h"
-#include "window/dnd_probe.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   try {
     valmoro::TkRoot root;
-    if (!valmoro::probe_dnd(root.interp())) return 2;
+    if (Tcl_EvalEx(root.interp(), "package require tkdnd", -1, TCL_EVAL_GLOBAL) != TCL_OK) return 2;
     root.create_command("record_drop", [&out](const std::vector<std::string>& args) {
       const std::string raw = args.empty() ? std::string() : args[0];
       std::ofstream file(out, std::ios::binary | std::ios::trunc);

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # The shipped program under the confined Wine (scripts/wine-prefix.sh), unpacked from its zip:
 # files and folders dragged from a second X client (xdnd_drag_source, speaking XDND as a
-# Linux file manager does) reach Wine, which hands them to tkdnd's OLE drop target.
+# Linux file manager does) reach Wine, which hands them to the window as the shell's file drop
+# (WM_DROPFILES): the program holds no OLE drop target, which on Windows no drop from a
+# medium-integrity Explorer reaches across UIPI.
+#   - That it is that path: the windows that take drops accept files (WS_EX_ACCEPTFILES), and
+#     the probe finds no OLE drop target on them or above them; nowhere else does a window
+#     accept files. The recorder, which keeps tkdnd's OLE drop target, shows that the probe
+#     sees one where there is one.
 #   - A drop onto the drop frame, its label or the path field puts the path in the field,
-#     replacing what it held; a drop onto another widget leaves the field alone.
+#     replacing what it held; a drop onto another widget leaves the field alone. A drop of two
+#     files puts the first in the field.
 #   - Names with blanks, Chinese, an emoji, Tcl syntax, % and &, and a folder: the field gets
 #     exactly what clean_dnd_path makes of tkdnd's drop data (taken beside it by
 #     drop_data_recorder), which is the path itself; the Tcl syntax runs nothing.
@@ -12,7 +19,7 @@
 # It prints what the field received for each name. Since it moves the pointer and reads the
 # clipboard, ctest runs it alone (RUN_SERIAL).
 # Usage: program_drop_wine_test.sh <wine-root> <valmoro.exe> <drop_data_recorder.exe>
-#        <xdnd_drag_source>
+#        <xdnd_drag_source> <drop_target_probe.exe>
 set -euo pipefail
 source "$(dirname "$0")/../wine_program_steps.sh"
 source "$(dirname "$0")/wine_window_steps.sh"
@@ -22,6 +29,7 @@ root=$(realpath -m "$1")
 exe=$(realpath "$2")
 recorder=$(realpath "$3")
 drag_source=$(realpath "$4")
+target_probe=$(realpath "$5")
 bash "$wine_prefix" ensure "$root"
 export DISPLAY
 DISPLAY=$(cat "$root/display")
@@ -55,6 +63,23 @@ start_window 'Valmoro v2\.0' "T:\\work\\$name\\package\\valmoro.exe"
 app=$window
 [ -n "$app" ] || { fail "the program's window did not open"; exit 1; }
 
+# How a drop at a spot would reach the window: "own_accepts=A chain_accepts=C ole=O".
+drop_target_at() { # window spot
+  local x y
+  read -r x y <<<"$(point_in "$1" "$2")"
+  bash "$wine_prefix" run "$root" "$target_probe" "$x" "$y" 2>/dev/null | tr -d '\r'
+}
+for at in frame label entry; do
+  got=$(drop_target_at "$app" "$at")
+  [ "$got" = "own_accepts=1 chain_accepts=1 ole=0" ] || fail "the window at $at: $got"
+done
+for at in heading result delete folder; do
+  got=$(drop_target_at "$app" "$at")
+  [ "$got" = "own_accepts=0 chain_accepts=0 ole=0" ] || fail "the window at $at: $got"
+done
+got=$(drop_target_at "$recorder_window" frame)
+[ "$got" = "own_accepts=0 chain_accepts=0 ole=1" ] || fail "tkdnd's recorder: $got"
+
 # Each target fills the field, replacing its content; other widgets refuse the drop.
 echo x >"$work/names/target file.txt"
 for at in frame label entry; do
@@ -70,6 +95,16 @@ for at in heading result delete; do
   if grep -qx 'status 1' <<<"$report"; then fail "drop onto $at was accepted: $report"; fi
   got=$(field_of "$app")
   [ "$got" = "T:/was/here.txt" ] || fail "drop onto $at changed the field to '$got'"
+done
+
+# Two files at once: the first, whole, with its blanks, braces and Chinese.
+echo x >"$work/names/first {of} 两个.txt"
+echo x >"$work/names/second.txt"
+for at in label entry; do
+  set_field "$app" "T:/was/here.txt"
+  drop "$app" "$at" "$work/names/first {of} 两个.txt" "$work/names/second.txt" >/dev/null
+  got=$(field_of "$app")
+  [ "$got" = "$win_work/names/first {of} 两个.txt" ] || fail "two files onto $at: '$got'"
 done
 
 # Names: what tkdnd delivers, what clean_dnd_path makes of it, what the field receives.
