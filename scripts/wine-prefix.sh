@@ -57,6 +57,15 @@ fail() {
   exit 1
 }
 
+# Without its preloader, Wine reserves the fixed addresses it needs (the shared user data at
+# 0x7ffe0000 among them) only after the kernel has laid out the process, and the kernel puts
+# the loader's heap at random anywhere in the gigabyte above it. About one Windows process
+# start in a few thousand then finds that page taken, and the process ends at once: its parent
+# reads "内部错误" (ERROR_INTERNAL_ERROR) from CreateProcessW. Debian only suggests the
+# preloader, so it is checked here rather than met by chance in a test.
+[ -x "$(dirname "$(realpath "$wine_bin")")/wine64-preloader" ] ||
+  fail "Wine's preloader (Debian's wine64-preloader) is missing; run scripts/install-deps.sh"
+
 # The only drives allowed are C: (inside the prefix) and T: (the tests' own folder).
 check_confined() {
   local dev=$WINEPREFIX/dosdevices entry name target
