@@ -33,6 +33,12 @@ class AppStopServicesTest : public AppTest {
     script();
     build_app();
   }
+  // Each case of a table starts with nothing recorded.
+  void forget_the_last_case() {
+    questions.clear();
+    events.clear();
+    deleted.clear();
+  }
   // Programs are asked as `askable_pids` says; services stop unless in `refusing`, and start
   // again unless in `failing_start` (with that message) or `throwing_start`.
   void script() {
@@ -138,8 +144,7 @@ TEST_F(AppStopServicesTest, TheQuestionNamesTheServicesThatMayBeStopped) {
   build_scripted();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    questions.clear();
-    events.clear();
+    forget_the_last_case();
     next_outcome = survived({.holders = c.holders});
     press({true, false, false});
     if (c.question.empty()) {
@@ -223,9 +228,7 @@ TEST_F(AppStopServicesTest, YesStopsDeletesAgainAndStartsEveryStoppedServiceAgai
   build_scripted();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    questions.clear();
-    events.clear();
-    deleted.clear();
+    forget_the_last_case();
     refusing = c.refusing;
     failing_start = c.failing_start;
     throwing_start = c.throwing_start;

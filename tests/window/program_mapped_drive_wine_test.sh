@@ -25,34 +25,8 @@ trap 'reg delete "HKCU\\Network\\Q" /f || true; end_test' EXIT
 # Every check is reported, and the test fails at its end if any did.
 count_failures
 
-# Types `ascii`, then the characters of the given code points as an input method hands them
-# over (unicode_input_win.cpp), then `tail`; the field must then hold `expected`.
-type_path() { # ascii code-points tail expected
-  local x y got
-  read -r x y <<<"$(spot_in "$window" entry)"
-  xdo mousemove --window "$window" "$x" "$y" click 1
-  sleep 0.2
-  xdotool key ctrl+a BackSpace
-  xdotool type --delay 10 "$1"
-  if [ -n "$2" ]; then
-    # shellcheck disable=SC2086
-    bash "$wine_prefix" run "$root" "$unicode_input" $2 >/dev/null 2>&1 ||
-      fail "unicode_input could not type $2"
-  fi
-  xdotool type --delay 10 "$3"
-  got=$(field_of "$window")
-  [ "$got" = "$4" ] || fail "the field holds '$got', not the typed $4"
-}
-
-# Waits until the result area reads the text given.
 expect_result() { # text
-  local shown
-  for _ in $(seq 10); do
-    shown=$(text_of "$window" result | tr -d '\r')
-    [ "$shown" = "$1" ] && return 0
-    sleep 0.5
-  done
-  fail "the result area reads \"$shown\", not \"$1\""
+  result_reads "$1" || fail "the result area reads \"$shown\", not \"$1\""
 }
 
 # Confirms the path in the field and checks the red outcome, with no tool and no question.
@@ -82,19 +56,18 @@ started+=($!)
 window=$(wait_for_window '^Valmoro v2\.0$') || fail "the program's window did not open"
 sleep 2 # Tk draws the widgets after the window is mapped
 
-# 报 U+62A5, 告 U+544A
-type_path 'Q:\' '62a5 544a' '.docx' 'Q:\报告.docx'
+type_into_field 'Q:\报告.docx'
 delete_and_expect "Q: mapped to a share" "找不到目标:
 Q:\\报告.docx
 Q: 是映射到 \\\\nas\\共享 的网络驱动器，以管理员身份运行的程序看不到它。请改用: \\\\nas\\共享\\报告.docx"
 
 reg delete 'HKCU\Network\Q' /f || fail "could not remove HKCU\\Network\\Q"
-type_path 'Q:\' '62a5 544a' '.docx' 'Q:\报告.docx'
+type_into_field 'Q:\报告.docx'
 delete_and_expect "Q: named by no share" "找不到目标:
 Q:\\报告.docx
 Q: 不是此程序能看到的驱动器。映射的网络驱动器在以管理员身份运行的程序中不可见，请改用 \\\\服务器\\共享\\… 形式的路径。"
 
-type_path "$win_work\\missing.docx" '' '' "$win_work\\missing.docx"
+type_into_field "$win_work\\missing.docx"
 delete_and_expect "a missing file on T:" "找不到目标:
 $win_work\\missing.docx"
 

@@ -130,36 +130,6 @@ report() {
 
 # Deletes the path through the window, answering the confirmation yes; sets `mark` to the
 # trace's line before it.
-# xdotool types only what it can put on a key, and drops Chinese characters now and then: in a
-# path that holds any, each run of them goes in as an input method hands it over
-# (unicode_input_win.cpp), the ASCII between them through xdotool as ever.
-type_into_field() { # text
-  local x y rest run codes
-  if ! LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
-    set_field "$window" "$1"
-    return
-  fi
-  read -r x y <<<"$(spot_in "$window" entry)"
-  xdo mousemove --window "$window" "$x" "$y" click 1
-  sleep 0.2
-  xdotool key ctrl+a BackSpace
-  rest=$1
-  while [ -n "$rest" ]; do
-    run=$(LC_ALL=C sed 's/[^ -~].*//' <<<"$rest")
-    if [ -n "$run" ]; then
-      xdotool type --delay 10 "$run"
-    else
-      run=$(LC_ALL=C sed 's/[ -~].*//' <<<"$rest")
-      codes=$(printf '%s' "$run" | iconv -f UTF-8 -t UTF-16BE | od -An -v -tx2 --endian=big)
-      # shellcheck disable=SC2086 # one argument per character
-      bash "$wine_prefix" run "$root" "$unicode_input" $codes >/dev/null 2>&1 ||
-        report "unicode_input could not type $run"
-    fi
-    rest=${rest:${#run}}
-  done
-  [ "$(field_of "$window")" = "$1" ] || report "the field does not hold $1"
-}
-
 delete_through_window() {
   mark=$(($(wc -l <"$trace") + 1))
   type_into_field "$1"
@@ -168,16 +138,8 @@ delete_through_window() {
   wait_box_gone
 }
 
-# Waits until the result area reads the text given (it keeps the previous outcome until the
-# next one replaces it); reports what it read otherwise.
 expect_result() { # text
-  local shown
-  for _ in $(seq 10); do
-    shown=$(text_of "$window" result | tr -d '\r')
-    [ "$shown" = "$1" ] && return 0
-    sleep 0.5
-  done
-  report "the result area reads \"$shown\", not \"$1\""
+  result_reads "$1" || report "the result area reads \"$shown\", not \"$1\""
 }
 
 system_text="不能强制删除系统文件夹:"

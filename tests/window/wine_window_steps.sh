@@ -147,3 +147,45 @@ delete_path() {
   done
   fail "the field never held $typed: $confirmation"
 }
+
+# Replaces the path field's text with `text`, checked by reading the field back. xdotool types
+# only what it can put on a key, and drops Chinese characters now and then: each run of
+# characters beyond ASCII goes in as an input method hands it over (`unicode_input`, the path
+# of unicode_input_win.cpp's exe), the ASCII between them through xdotool.
+type_into_field() { # text
+  local x y rest run codes
+  if ! LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+    set_field "$window" "$1"
+    return
+  fi
+  read -r x y <<<"$(spot_in "$window" entry)"
+  xdo mousemove --window "$window" "$x" "$y" click 1
+  sleep 0.2
+  xdotool key ctrl+a BackSpace
+  rest=$1
+  while [ -n "$rest" ]; do
+    run=$(LC_ALL=C sed 's/[^ -~].*//' <<<"$rest")
+    if [ -n "$run" ]; then
+      xdotool type --delay 10 "$run"
+    else
+      run=$(LC_ALL=C sed 's/[ -~].*//' <<<"$rest")
+      codes=$(printf '%s' "$run" | iconv -f UTF-8 -t UTF-16BE | od -An -v -tx2 --endian=big)
+      # shellcheck disable=SC2086 # one argument per character
+      bash "$wine_prefix" run "$root" "$unicode_input" $codes >/dev/null 2>&1 ||
+        fail "unicode_input could not type $run"
+    fi
+    rest=${rest:${#run}}
+  done
+  [ "$(field_of "$window")" = "$1" ] || fail "the field does not hold $1"
+}
+
+# Waits until the result area reads the text given (it keeps the previous outcome until the
+# next one replaces it); `shown` holds what it read last.
+result_reads() { # text
+  for _ in $(seq 10); do
+    shown=$(text_of "$window" result | tr -d '\r')
+    [ "$shown" = "$1" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
