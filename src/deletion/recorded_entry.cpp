@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "paths/confirmed_entry.h"
 #include "paths/path_form.h"
 
 namespace valmoro {
@@ -49,11 +50,15 @@ RecordedEntry record_entry(GuardedPlatform& platform, const std::string& target)
 }
 
 bool still_recorded_entry(GuardedPlatform& platform, const RecordedEntry& recorded) {
-  if (!platform.has_identities()) return platform.exists(recorded.path);
-  const std::optional<FileIdentity> now =
-      platform.identity(recorded.path, LinkHandling::kLinkItself);
-  if (recorded.identity) return now == recorded.identity;
-  return !now && platform.exists(recorded.path);
+  EntryQueries queries{[&platform](const std::string& path) {
+    return platform.exists(path) || platform.is_link(path);
+  }};
+  if (platform.has_identities()) {
+    queries.identity = [&platform](const std::string& path) {
+      return platform.identity(path, LinkHandling::kLinkItself);
+    };
+  }
+  return still_confirmed(recorded.path, recorded.identity, queries);
 }
 
 }  // namespace valmoro

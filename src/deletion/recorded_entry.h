@@ -28,10 +28,8 @@ struct RecordedEntry {
 // the name as given.
 RecordedEntry record_entry(GuardedPlatform& platform, const std::string& target);
 
-// Whether the recorded path still leads to the recorded entry. Another entry there (a case
-// twin that a case-blind lookup finds, a file made again) or none means the confirmed one is
-// gone. A platform without identities knows the entry by its path alone; an entry that would
-// not say who it is stays known as one that still will not say.
+// Whether the recorded path still leads to the recorded entry (still_confirmed), asked of the
+// deletion's platform: an entry or a link stands where `exists` or `is_link` says.
 bool still_recorded_entry(GuardedPlatform& platform, const RecordedEntry& recorded);
 
 }  // namespace valmoro

@@ -1,5 +1,6 @@
 #include "in_use/restart_deletion.h"
 
+#include "paths/confirmed_entry.h"
 #include "paths/file_identity.h"
 #include "paths/file_queries.h"
 
@@ -8,8 +9,12 @@ namespace valmoro {
 RestartDeletion native_restart_deletion() {
   return {can_delete_at_restart,
           [](const std::string& target, const std::optional<FileIdentity>& entry) {
-            if (entry) return file_identity(target, LinkHandling::kLinkItself) == entry;
-            return path_exists(target) || path_is_link(target);
+            return still_confirmed(
+                target, entry,
+                {[](const std::string& path) { return path_exists(path) || path_is_link(path); },
+                 [](const std::string& path) {
+                   return file_identity(path, LinkHandling::kLinkItself);
+                 }});
           },
           schedule_restart_deletion};
 }

@@ -34,8 +34,9 @@ RestartSchedule schedule_restart_deletion(const std::string& target, bool is_dir
 // What the window needs for the offer; tests pass their own. Left empty, nothing is offered.
 struct RestartDeletion {
   std::function<bool()> available{};
-  // Whether the target still leads to the entry that survived, where that is known, else
-  // whether something is still there (a dangling link counts).
+  // Whether the target still leads to the entry that survived, by the deletion's own rule
+  // (still_confirmed, confirmed_entry.h): where that entry gave no identity, one that gives
+  // one now is another.
   std::function<bool(const std::string& target, const std::optional<FileIdentity>& entry)>
       still_there{};
   std::function<RestartSchedule(const std::string& target, bool is_dir)> schedule{};

@@ -13,10 +13,12 @@ namespace valmoro {
 // Hands work from other threads to the Tk thread, through Tcl's own event queue
 // (Tcl_ThreadQueueEvent, then Tcl_ThreadAlert to wake its loop): Tcl and Tk are touched only on
 // the thread that runs them. Made on the Tk thread; the work runs there, in order, as that
-// thread serves its events, modal loops included.
+// thread serves its events, modal loops included. Posted work that throws is a bug: what it
+// threw goes to `interp`'s background error handler as its "内部错误: …" line, and the work
+// after it runs all the same.
 class TkThreadQueue {
  public:
-  TkThreadQueue();
+  explicit TkThreadQueue(Tcl_Interp* interp);
   // Drops work not yet run. No other thread may post any more by then.
   ~TkThreadQueue();
   TkThreadQueue(const TkThreadQueue&) = delete;
@@ -49,6 +51,7 @@ class TkThreadQueue {
   }
 
  private:
+  Tcl_Interp* interp_;
   Tcl_ThreadId tcl_thread_;
   std::thread::id tk_thread_;
 };

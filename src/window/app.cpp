@@ -46,7 +46,8 @@ App::App(TkRoot& root, bool has_dnd, AppDialogs dialogs, TargetOf target_of, Del
       deleter_(std::move(deleter)),
       admin_check_(std::move(admin_check)),
       restart_(std::move(restart)),
-      close_(std::move(close)) {
+      close_(std::move(close)),
+      tk_thread_(root.interp()) {
   // Hidden until built: on Windows, a window that takes drops lets their messages in before
   // it is first shown (window/drop_target.h).
   root.call({"wm", "withdraw", "."});
@@ -314,13 +315,25 @@ void App::show_step(const std::string& label) {
   root.call({btn_delete, "configure", "-text", label});
 }
 
+// Idle again whatever fails on the way: the button takes presses, a close asked for goes on,
+// and the first failure goes on to the caller (for posted work, the background error handler).
 void App::end_deletion(bool ok) {
   if (worker_.joinable()) worker_.join();
   deleting_ = false;
-  root.call({btn_delete, "configure", "-text", kDeleteButtonText});
-  root.call({btn_delete, "state", "!disabled"});
-  // A path typed, chosen or dropped while the deletion ran is the user's next one.
-  if (ok && root.get_var(entry_var) == field_at_press_) root.set_var(entry_var, "");
+  try {
+    root.call({btn_delete, "configure", "-text", kDeleteButtonText});
+    root.call({btn_delete, "state", "!disabled"});
+    // A path typed, chosen or dropped while the deletion ran is the user's next one.
+    if (ok && root.get_var(entry_var) == field_at_press_) root.set_var(entry_var, "");
+  } catch (...) {
+    try {
+      root.call({btn_delete, "state", "!disabled"});
+    } catch (...) {
+      // The first failure is the one reported.
+    }
+    if (close_requested_) root.call({"destroy", "."});
+    throw;
+  }
   if (close_requested_) root.call({"destroy", "."});
 }
 

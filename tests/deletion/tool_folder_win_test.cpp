@@ -100,12 +100,6 @@ TEST(ToolFolderWin, TheDaclGrantsAdministratorsAndSystemAloneAndInheritsNothing)
   LocalFree(descriptor);
 }
 
-// Wine 8 keeps no security descriptor on a file or folder: it turns the DACL given into Unix
-// mode bits and reads back one made from them (SYSTEM and the Unix user), so that part is a
-// known Wine difference, and a Wine that keeps it fails the mark.
-constexpr const char* kWineKeepsNoDacl =
-    "Wine 8 keeps no DACL on a folder; it reads back one made from the Unix mode";
-
 TEST(ToolFolderWin, AFreshFolderInTheWindowsTemp) {
   const ToolFolder first = make_tool_folder();
   const ToolFolder second = make_tool_folder();
@@ -122,19 +116,58 @@ TEST(ToolFolderWin, AFreshFolderInTheWindowsTemp) {
   }
 }
 
+// Those the folder's DACL grants anything, as SIDs in text, but SYSTEM and its owner; the
+// owner first, and "unreadable" alone where the descriptor cannot be read.
+std::vector<std::string> granted_beyond_system_and_owner(const std::string& path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  if (GetNamedSecurityInfoW(to_wide(path).c_str(), SE_FILE_OBJECT,
+                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                            &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return {"unreadable"};
+  BYTE system[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof system;
+  CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &size);
+  std::vector<std::string> others;
+  for (DWORD i = 0; dacl != nullptr && i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace)) continue;
+    if (static_cast<const ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    PSID sid = &static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart;
+    if (EqualSid(sid, system) || (owner != nullptr && EqualSid(sid, owner))) continue;
+    wchar_t* text = nullptr;
+    others.push_back(ConvertSidToStringSidW(sid, &text) ? from_wide(text) : "?");
+    LocalFree(text);
+  }
+  LocalFree(descriptor);
+  return others;
+}
+
+// Wine 8 keeps no security descriptor on a file or folder: it turns the DACL given into Unix
+// mode bits and reads back one made from them, SYSTEM and the owner (the Unix user) for the
+// user's bits and Everyone for the others'. So there the DACL shows in the mode: the folder
+// made with it grants no one else, while one made without it, as a make_tool_folder that
+// dropped it would, grants Everyone what the umask leaves the others.
 TEST(ToolFolderWin, TheFolderHasTheDaclItWasMadeWith) {
   const ToolFolder made = make_tool_folder();
   ASSERT_FALSE(made.path.empty()) << made.error;
-  const std::string dacl = dacl_of(made.path);
-  remove_tool_folder(made.path);
-  const bool kept = dacl == from_wide(kToolFolderDacl);
   if (!under_wine()) {
-    EXPECT_TRUE(kept) << dacl;
-  } else if (kept) {
-    ADD_FAILURE() << "marked as a Wine difference, but passes: " << kWineKeepsNoDacl;
-  } else {
-    GTEST_SKIP() << "known Wine difference: " << kWineKeepsNoDacl << " (" << dacl << ")";
+    const std::string dacl = dacl_of(made.path);
+    remove_tool_folder(made.path);
+    EXPECT_EQ(dacl, from_wide(kToolFolderDacl));
+    return;
   }
+  const std::string plain = made.path + "-plain";
+  ASSERT_TRUE(CreateDirectoryW(to_wide(plain).c_str(), nullptr));
+  const std::vector<std::string> tool_folder_grants = granted_beyond_system_and_owner(made.path);
+  const std::vector<std::string> plain_grants = granted_beyond_system_and_owner(plain);
+  remove_tool_folder(made.path);
+  RemoveDirectoryW(to_wide(plain).c_str());
+  EXPECT_EQ(tool_folder_grants, std::vector<std::string>{});
+  EXPECT_FALSE(plain_grants.empty())
+      << "a folder made without a descriptor grants no one else either: the runner's umask "
+         "takes the others' bits, so a dropped descriptor would not show (run with umask 022)";
 }
 
 // Only an empty folder goes: what a tool put into it is not the deletion's to remove.

@@ -4,8 +4,10 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app_fixture.h"
+#include "window/step_label.h"
 
 namespace valmoro::test {
 namespace {
@@ -169,6 +171,39 @@ TEST_F(AppTest, ADeleterThatThrowsStillReturnsTheWindowToIdle) {
   EXPECT_FALSE(delete_button_disabled());
   EXPECT_EQ(tk({app->result_text, "cget", "-state"}), "disabled");
   EXPECT_EQ(field(), "C:/a");
+}
+
+// The end of a deletion fails on the Tk thread (the button refuses its idle text): the bug
+// reaches the background error handler, the window is idle all the same, and the next
+// deletion runs.
+TEST_F(AppTest, AnEndThatThrowsStillReturnsTheWindowToIdle) {
+  std::vector<std::string> runs;
+  build({.deleter = [&](std::string_view target, const StepReport&) {
+    runs.emplace_back(target);
+    return DeleteOutcome{true, "删除成功！"};
+  }});
+  tk({"proc", "record_bgerror", "message options", "lappend ::bgerrors $message"});
+  tk({"interp", "bgerror", "", "record_bgerror"});
+  root.set_var("bgerrors", "");
+  root.set_var("idle_text", kDeleteButtonText);
+  tk({"rename", app->btn_delete, "::real_delete_button"});
+  tk({"proc", app->btn_delete, "args",
+      "if {[lrange $args 0 1] eq {configure -text} && [lindex $args 2] eq $::idle_text} {\n"
+      "  error 按钮坏了\n"
+      "}\n"
+      "::real_delete_button {*}$args"});
+  for (const char* path : {"C:/a", "C:/b"}) {
+    set_field(path);
+    press_delete();
+    EXPECT_FALSE(delete_button_disabled()) << path;
+    EXPECT_FALSE(app->deleting()) << path;
+  }
+  EXPECT_EQ(runs, (std::vector<std::string>{"C:/a", "C:/b"}));
+  // The handler runs once the window is idle.
+  for (int i = 0; i < 2000 && root.list(root.call({"set", "bgerrors"})).size() < 2; ++i)
+    serve_events_for(10);
+  EXPECT_EQ(root.list(root.call({"set", "bgerrors"})),
+            std::vector<std::string>(2, "内部错误: 按钮坏了"));
 }
 
 TEST_F(AppTest, DialogsFillTheFieldAndCancellingLeavesIt) {
