@@ -32,19 +32,22 @@ void ask_holders_to_close(const std::vector<Holder>& holders);
 // only then. The window runs it on its worker, so it may block.
 void wait_for_holders(const std::vector<Holder>& holders, std::chrono::milliseconds bound);
 
-// What the window needs to ask; tests pass their own. Left empty, no one is asked.
+// What the window needs to ask; tests pass their own. Left empty, no one is asked. The wait
+// for the programs and the stop of the services end by one `deadline`: the programs close
+// while the services stop, so a yes is waited for kHolderCloseBound at the most in all.
 struct HolderClose {
+  using Deadline = std::chrono::steady_clock::time_point;
   std::function<std::vector<Holder>(const std::vector<Holder>&)> askable{};
   std::function<void(const std::vector<Holder>&)> ask{};
-  std::function<void(const std::vector<Holder>&)> wait{};
+  std::function<void(const std::vector<Holder>&, Deadline)> wait{};
   // Stops services and returns those that stopped; starts one again, empty once it runs, else
   // the system's message (service_control.h). Left empty, no service is asked.
-  std::function<std::vector<Service>(const std::vector<Service>&)> stop_services{};
+  std::function<std::vector<Service>(const std::vector<Service>&, Deadline)> stop_services{};
   std::function<std::string(const Service&)> start_service{};
 };
 
-// This platform's: askable_holders, ask_holders_to_close, wait_for_holders within
-// kHolderCloseBound, stop_services within the same bound and start_service.
+// This platform's: askable_holders, ask_holders_to_close, wait_for_holders and stop_services
+// until the deadline, and start_service.
 HolderClose native_holder_close();
 
 }  // namespace valmoro

@@ -265,9 +265,10 @@ bool App::close_holders(const std::string& target, const DeleteOutcome& outcome,
   if (asked.empty() && services.empty()) return false;
   if (!ask_on_tk_thread("关闭占用程序", close_question(target, asked, services))) return false;
   report({DeletionStep::kWaitingForClose});
+  const HolderClose::Deadline deadline = std::chrono::steady_clock::now() + kHolderCloseBound;
   if (!asked.empty()) close_.ask(asked);
-  if (!services.empty()) stopped = close_.stop_services(services);
-  if (!asked.empty()) close_.wait(asked);
+  if (!services.empty()) stopped = close_.stop_services(services, deadline);
+  if (!asked.empty()) close_.wait(asked, deadline);
   return true;
 }
 

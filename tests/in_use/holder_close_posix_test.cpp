@@ -43,7 +43,7 @@ TEST(HolderClosePosix, TheWorkbenchNamesTheHolderAndAsksNoOne) {
   const HolderClose close_step = native_holder_close();
   EXPECT_TRUE(close_step.askable(holders).empty());
   close_step.ask(holders);
-  close_step.wait(holders);
+  close_step.wait(holders, std::chrono::steady_clock::now() + kHolderCloseBound);
   EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the child was ended";
 
   kill(child, SIGKILL);

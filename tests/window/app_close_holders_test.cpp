@@ -39,7 +39,7 @@ class AppCloseHoldersTest : public AppTest {
     };
     close.ask = [this](const std::vector<Holder>& holders) { asked.push_back(holders); };
     // On the worker: it waits until the window's thread has been seen serving events (or 10 s).
-    close.wait = [this](const std::vector<Holder>& holders) {
+    close.wait = [this](const std::vector<Holder>& holders, HolderClose::Deadline) {
       waited.push_back(holders);
       waiting = true;
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -301,7 +301,9 @@ TEST_F(AppCloseHoldersTest, AnAppWithoutAWayToAskNeverAsks) {
 TEST_F(AppCloseHoldersTest, AWaitThatThrowsShowsAsAnInternalError) {
   script_asking();
   askable_pids = {8};
-  close.wait = [](const std::vector<Holder>&) { throw std::runtime_error("wait failed"); };
+  close.wait = [](const std::vector<Holder>&, HolderClose::Deadline) {
+    throw std::runtime_error("wait failed");
+  };
   build();
   outcomes = {survived({.holders = {{"notepad.exe", 8}}}), {true, "删除成功！"}};
   press_with({true, true});

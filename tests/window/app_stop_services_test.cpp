@@ -52,8 +52,13 @@ class AppStopServicesTest : public AppTest {
     close.ask = [this](const std::vector<Holder>& holders) {
       events.push_back("ask " + std::to_string(holders.size()));
     };
-    close.wait = [this](const std::vector<Holder>&) { events.push_back("wait"); };
-    close.stop_services = [this](const std::vector<Service>& services) {
+    close.wait = [this](const std::vector<Holder>&, HolderClose::Deadline deadline) {
+      events.push_back("wait");
+      deadlines.push_back(deadline);
+    };
+    close.stop_services = [this](const std::vector<Service>& services,
+                                 HolderClose::Deadline deadline) {
+      deadlines.push_back(deadline);
       std::vector<Service> stopped;
       for (const Service& s : services) {
         events.push_back("stop " + s.name);
@@ -105,6 +110,7 @@ class AppStopServicesTest : public AppTest {
   std::set<std::string> throwing_start;
   bool second_throws = false;
   std::vector<std::string> events;
+  std::vector<HolderClose::Deadline> deadlines;  // of each stop and wait, in their order
 };
 
 // Only a service that accepts a stop, that no running service depends on and that Windows does
@@ -243,12 +249,29 @@ TEST_F(AppStopServicesTest, YesStopsDeletesAgainAndStartsEveryStoppedServiceAgai
   }
 }
 
+// The services stop while the programs close: both end by one deadline, so a yes is waited for
+// the bound once, not once for the services and again for the programs.
+TEST_F(AppStopServicesTest, TheServicesAndTheProgramsShareOneBound) {
+  askable_pids = {8};
+  build_scripted();
+  outcomes = {survived({.holders = {{"notepad.exe", 8}, host(900, {kSpooler})}}),
+              {true, "删除成功！"}};
+  const auto pressed = std::chrono::steady_clock::now();
+  press({true, true});
+  ASSERT_EQ(deadlines.size(), 2u);
+  EXPECT_EQ(deadlines[0], deadlines[1]);
+  EXPECT_GE(deadlines[0], pressed + kHolderCloseBound);
+  EXPECT_LE(deadlines[0], std::chrono::steady_clock::now() + kHolderCloseBound);
+}
+
 // A wait for the programs that throws, after the services stopped, has a bug: it shows below
 // the outcome, nothing is deleted again, and the services run again all the same.
 TEST_F(AppStopServicesTest, ServicesStartAgainAlsoWhenTheWaitThrows) {
   askable_pids = {8};
   script();
-  close.wait = [](const std::vector<Holder>&) { throw std::runtime_error("wait failed"); };
+  close.wait = [](const std::vector<Holder>&, HolderClose::Deadline) {
+    throw std::runtime_error("wait failed");
+  };
   build_app();
   next_outcome = survived({.holders = {{"notepad.exe", 8}, host(900, {kSpooler})}});
   press({true, true});
