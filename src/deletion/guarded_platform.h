@@ -25,6 +25,7 @@ class GuardedPlatform {
   // means).
   bool has_identities() const { return static_cast<bool>(platform_.identity); }
   bool has_own_removal() const { return static_cast<bool>(platform_.own_removal); }
+  bool pauses() const { return static_cast<bool>(platform_.pause); }
   bool looks_for_holders() const { return static_cast<bool>(platform_.find_holders); }
   bool tells_steps() const { return static_cast<bool>(platform_.report_step); }
   bool moves_current_folder() const {
@@ -41,10 +42,12 @@ class GuardedPlatform {
   std::vector<std::string> names_like(const std::string& folder, const std::string& name);
   bool is_dir(const std::string& path);
   bool is_link(const std::string& path);
+  bool link_acts_on_destination(const std::string& path);
   bool remove_links_inside(const std::string& folder, TreeFindings& found);
   OtherNames remove_name_with_others(const std::string& path);
   // Nothing where the platform has no own removal.
   std::optional<OwnRemovalResult> own_removal(const std::string& path);
+  void pause(std::chrono::milliseconds time);
   std::vector<std::string> system_folders();
   std::optional<FileIdentity> identity(const std::string& path, LinkHandling links);
   std::vector<Holder> find_holders(const std::string& target, bool is_dir);

@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "deletion/force_delete.h"
 #include "deletion/own_removal.h"
 #include "in_use/holder_lookup.h"
@@ -20,6 +23,7 @@ DeletionPlatform native_platform() {
   platform.names_like = names_like;
   platform.is_dir = path_is_dir;
   platform.is_link = path_is_link;
+  platform.link_acts_on_destination = link_acts_on_destination;
   platform.remove_links_inside = [](const std::string& folder, TreeFindings* found) {
     return remove_links_inside(folder, found);
   };
@@ -27,6 +31,7 @@ DeletionPlatform native_platform() {
   platform.make_tool_folder = make_tool_folder;
   platform.remove_tool_folder = remove_tool_folder;
   platform.own_removal = [](const std::string& path) { return own_removal(path); };
+  platform.pause = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
   platform.system_folders = system_folders;
   platform.identity = file_identity;
   platform.syntax = native_path_syntax();
