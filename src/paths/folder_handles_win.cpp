@@ -77,16 +77,21 @@ UNICODE_STRING unicode_of(const std::wstring& name) {
 }
 
 // A path as Wine's handles give it back, where the dots and blanks that end a name are left
-// out, of the last name or of a folder's own name alike; ASCII letters in lower case.
+// out, of the last name or of a folder's own name alike (a name of blanks alone is left out
+// whole); ASCII letters in lower case.
 std::wstring comparable(std::wstring_view path) {
   std::wstring text;
+  const auto end_name = [&text] {
+    while (!text.empty() && (text.back() == L'.' || text.back() == L' ')) text.pop_back();
+  };
   for (const wchar_t c : path) {
     if (c == L'\\') {
-      while (!text.empty() && (text.back() == L'.' || text.back() == L' ')) text.pop_back();
+      end_name();
+      if (!text.empty() && text.back() == L'\\') continue;
     }
     text += ascii_lower(c);
   }
-  while (!text.empty() && (text.back() == L'.' || text.back() == L' ')) text.pop_back();
+  end_name();
   return text;
 }
 
