@@ -112,6 +112,7 @@ class Removal {
       return;
     }
     if (!seen->own_handle) {
+      other_cause_ = true;
       left(kLinkLeft, path);
       return;
     }

@@ -36,13 +36,9 @@ std::optional<DWORD> final_attributes(const std::string& path) {
   return std::nullopt;
 }
 
-}  // namespace
-
-bool path_exists(const std::string& path) { return final_attributes(path).has_value(); }
-
 // The path's last component itself, not followed, asked as every walk asks an entry: opened
 // from its folder, and heard with what that folder's listing says of it.
-static std::optional<SeenEntry> seen_at(const std::string& path) {
+std::optional<SeenEntry> seen_at(const std::string& path) {
   if (path.empty()) return std::nullopt;
   const ParentFolder parent = open_parent_folder(path);
   if (!parent.folder.valid()) return std::nullopt;
@@ -56,6 +52,10 @@ static std::optional<SeenEntry> seen_at(const std::string& path) {
   }
   return seen_entry(entry.get(), listed, handle_path(parent.folder.get()));
 }
+
+}  // namespace
+
+bool path_exists(const std::string& path) { return final_attributes(path).has_value(); }
 
 bool path_is_link(const std::string& path) {
   const std::optional<SeenEntry> seen = seen_at(path);
