@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
 
+#include "deletion/force_delete.h"
 #include "deletion/own_removal.h"
 
 namespace {
@@ -120,6 +122,40 @@ TEST(OwnRemovalAccepting, EndsInWorkInProportionToTheTreeAndTellsTheNameAsMarked
       EXPECT_TRUE(fs::exists(bottom_file));
     }
   }
+  fs::remove_all(root);
+}
+
+// The whole deletion on it, its tools failing: it ends red with the name told as marked, never
+// "未知错误", having waited for the name, and with nothing to schedule at the next restart.
+TEST(OwnRemovalAccepting, AWholeDeletionEndsRedWithTheNameToldAsMarked) {
+  const fs::path root =
+      fs::temp_directory_path() / ("valmoro-accepting-whole-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directory(root);
+  std::string bottom_file;
+  const std::size_t entries = make_chain(root / "深层日志", 16, bottom_file);
+  DeletionPlatform platform = native_platform();
+  platform.run_tool = [](const ToolCommand&, const std::string&, const OutputChunk&) {
+    return ToolResult{1, "", "refused"};
+  };
+  platform.find_holders = {};
+  std::chrono::milliseconds waited{0};
+  platform.pause = [&](std::chrono::milliseconds time) { waited += time; };
+  DeleteOutcome outcome;
+  {
+    const Accepting accepting(false);
+    outcome = delete_target((root / "深层日志").string(), platform);
+    // Two own removals at most (the second once the name went, which it does not here).
+    EXPECT_LE(removals, 2 * entries);
+  }
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.msg.find("[valmoro] 已标记删除，占用它的程序关闭它后即消失: " +
+                             (root / "深层日志").string() + "/"),
+            std::string::npos)
+      << outcome.msg;
+  EXPECT_EQ(outcome.msg.find("未知错误"), std::string::npos) << outcome.msg;
+  EXPECT_TRUE(outcome.nothing_to_schedule);
+  EXPECT_GE(waited, std::chrono::milliseconds(4000));
   fs::remove_all(root);
 }
 
