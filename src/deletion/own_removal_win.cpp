@@ -69,12 +69,12 @@ DWORD delete_through(HANDLE entry, DWORD attributes) {
 }
 
 // A folder as the removal holds it open: its handle, its path as shown, how deep below the
-// target it lies, and its path as its handle names it (handle_path).
+// target it lies, and its path as its handle names it, asked when first needed.
 struct OpenFolder {
   HANDLE handle;
   std::string path;
   std::size_t depth;
-  std::wstring handle_path;
+  mutable FolderPath named;
 };
 
 class Removal {
@@ -106,7 +106,7 @@ class Removal {
       return;
     }
     // What the entry is, every answer heard: a link is never entered.
-    const std::optional<SeenEntry> seen = seen_entry(entry.get(), listed, parent.handle_path);
+    const std::optional<SeenEntry> seen = seen_entry(entry.get(), listed, parent.named);
     if (!seen) {
       stayed(GetLastError(), path);
       return;
@@ -129,11 +129,8 @@ class Removal {
     }
     const std::size_t stayed_before = stayed_count_;
     std::vector<FolderEntry> first;
-    OpenFolder folder{entry.get(), path, depth, {}};
-    if (entered) {
-      folder.handle_path = handle_path(entry.get());
-      empty_folder(folder, first);
-    }
+    const OpenFolder folder{entry.get(), path, depth, FolderPath(entry.get())};
+    if (entered) empty_folder(folder, first);
     DWORD error = delete_through(entry.get(), seen->attributes);
     // Entries made inside meanwhile, a link in the place of a folder moved away among them,
     // get one more pass, and only they; not where one of its own stayed, which would stay
@@ -276,7 +273,7 @@ OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_
       if (const std::optional<EntryKind> kind = entry_kind(target.get()))
         listed.attributes = kind->attributes;
   }
-  removal.remove_entry({parent.folder.get(), path, 0, handle_path(parent.folder.get())}, listed,
+  removal.remove_entry({parent.folder.get(), path, 0, FolderPath(parent.folder.get())}, listed,
                        without_trailing_separators(path, PathSyntax::kWindows), 0);
   return std::move(removal).result();
 }

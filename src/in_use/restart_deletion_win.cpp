@@ -42,7 +42,7 @@ bool schedule_one(const std::string& path, RestartSchedule& schedule) {
 bool schedule_contents(HANDLE folder, const std::string& path, RestartSchedule& schedule) {
   std::vector<FolderEntry> entries;
   if (const DWORD error = list_folder(folder, entries)) return fail(schedule, error);
-  const std::wstring folder_path = handle_path(folder);
+  FolderPath folder_path(folder);
   for (const FolderEntry& entry : entries) {
     // An entry named "a." or "nul" takes the \\?\ form, as the queries would give it.
     const std::string child = path_for_system(

@@ -50,7 +50,8 @@ std::optional<SeenEntry> seen_at(const std::string& path) {
     listed.attributes = found->attributes;
     listed.reparse_tag = found->reparse_tag;
   }
-  return seen_entry(entry.get(), listed, handle_path(parent.folder.get()));
+  FolderPath folder(parent.folder.get());
+  return seen_entry(entry.get(), listed, folder);
 }
 
 }  // namespace

@@ -199,15 +199,20 @@ std::wstring handle_path(HANDLE entry) {
   return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
 }
 
-std::optional<SeenEntry> seen_entry(HANDLE entry, const FolderEntry& listed,
-                                    const std::wstring& folder_path) {
+const std::wstring& FolderPath::get() {
+  if (!path_) path_ = handle_path(folder_);
+  return *path_;
+}
+
+std::optional<SeenEntry> seen_entry(HANDLE entry, const FolderEntry& listed, FolderPath& folder) {
   const std::optional<EntryKind> kind = entry_kind(entry);
   if (!kind) return std::nullopt;
   if (kind->kind == WalkEntry::kLink) return SeenEntry{WalkEntry::kLink, kind->attributes, true};
   bool elsewhere = classify_listed_entry(listed.attributes, listed.reparse_tag) == WalkEntry::kLink;
-  if (!elsewhere && !folder_path.empty()) {
+  // A link to a folder is a reparse point in every listing; only one to a file needs the name.
+  if (!elsewhere && kind->kind == WalkEntry::kFile && !folder.get().empty()) {
     const std::wstring path = handle_path(entry);
-    elsewhere = !path.empty() && !named_in(path, folder_path, listed.name);
+    elsewhere = !path.empty() && !named_in(path, folder.get(), listed.name);
   }
   if (elsewhere) return SeenEntry{WalkEntry::kLink, kind->attributes, false};
   return SeenEntry{kind->kind, kind->attributes, true};

@@ -80,7 +80,7 @@ class Walk {
     std::vector<FolderEntry> entries;
     if (list_folder(folder, entries) != 0) return false;
     if (listed_) listed_(place.shown);
-    const std::wstring folder_path = handle_path(folder);
+    FolderPath folder_path(folder);
     bool complete = true;
     for (const FolderEntry& entry : entries) {
       ++found_.entries;
@@ -95,7 +95,7 @@ class Walk {
 
  private:
   // Opens, asks and acts on one entry through one handle, opened relative to its folder.
-  bool entry(HANDLE folder, const std::wstring& folder_path, const FolderEntry& listed,
+  bool entry(HANDLE folder, FolderPath& folder_path, const FolderEntry& listed,
              const Place& place) {
     const bool may_be_folder =
         (listed.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
