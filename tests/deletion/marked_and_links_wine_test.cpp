@@ -118,7 +118,7 @@ TEST_F(MarkedAndLinksWine, AHeldFileTargetIsToldAsMarkedOrGoesWhenLetGoWithinThe
 
 // 40 folders of 60 characters each, past PATH_MAX on the Unix side: green.
 TEST_F(MarkedAndLinksWine, AChainPastTheUnixPathLimitGoes) {
-  const std::string chain = "T:\\deep44\\链";
+  const std::string chain = "T:\\marked-chain\\链";
   ASSERT_TRUE(present(chain));
   const DeleteOutcome outcome = timed_delete(chain);
   EXPECT_TRUE(outcome.ok) << outcome.msg;
@@ -129,19 +129,20 @@ TEST_F(MarkedAndLinksWine, AChainPastTheUnixPathLimitGoes) {
 // the target: red, naming a link, within the minute; everything behind the links keeps its
 // name, mode and content, and each link is still there.
 TEST_F(MarkedAndLinksWine, LinksAreLeftAndNothingBehindThemChanges) {
-  const std::filesystem::path outside = L"T:\\links44\\外面";
+  const std::filesystem::path outside = L"T:\\marked-links\\外面";
   const test::Snapshot before = test::take_snapshot(outside);
   ASSERT_FALSE(before.empty());
-  const std::wstring read_only = L"T:\\links44\\外面\\只读.txt";
+  const std::wstring read_only = L"T:\\marked-links\\外面\\只读.txt";
   ASSERT_NE(GetFileAttributesW(read_only.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
   const struct {
     const char* target;
     std::vector<const char*> links;
   } cases[] = {
-      {"T:\\links44\\链接", {"T:\\links44\\链接"}},
-      {"T:\\links44\\树",
-       {"T:\\links44\\树\\sub\\to_outside", "T:\\links44\\树\\up", "T:\\links44\\树\\dot"}},
-      {"T:\\links44\\树3", {"T:\\links44\\树3\\flink.txt"}},
+      {"T:\\marked-links\\链接", {"T:\\marked-links\\链接"}},
+      {"T:\\marked-links\\树",
+       {"T:\\marked-links\\树\\sub\\to_outside", "T:\\marked-links\\树\\up",
+        "T:\\marked-links\\树\\dot"}},
+      {"T:\\marked-links\\树3", {"T:\\marked-links\\树3\\flink.txt"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
