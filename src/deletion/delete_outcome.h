@@ -25,6 +25,9 @@ struct DeleteOutcome {
   // Which entry survived (recorded_entry.h): the restart offer stands only while the target
   // still leads to it. Nothing where the platform could not tell.
   std::optional<FileIdentity> surviving_identity{};
+  // Nothing to schedule at the next restart: what stayed is marked for deletion already and
+  // goes when the programs holding it close it, or is a link that any deletion would follow.
+  bool nothing_to_schedule = false;
 };
 
 }  // namespace valmoro

@@ -1,6 +1,7 @@
 #include "deletion/force_delete.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,6 +23,10 @@
 namespace valmoro {
 
 namespace {
+
+// How long a name marked for deletion is waited for, and how often it is looked for.
+constexpr std::chrono::milliseconds kMarkedWait{5000};
+constexpr std::chrono::milliseconds kMarkedStep{250};
 
 // The trimmed standard error, or the trimmed standard output where that is empty.
 std::string error_text(const ToolResult& result) {
@@ -194,7 +199,18 @@ class Deletion {
   bool settle_links_and_names() {
     is_dir_ = calls_.is_dir(asked_);
     is_link_ = calls_.is_link(asked_);
+    // Every tool would act on what such a link leads to; the own removal leaves it and names it.
+    if (is_link_ && calls_.link_acts_on_destination(asked_)) {
+      tools_run_ = false;
+      link_left_ = true;
+      return false;
+    }
     whole_tree_ = is_folder() && calls_.remove_links_inside(asked_, found_);
+    // So would they in the tree that holds one.
+    if (!found_.kept_link.empty()) {
+      tools_run_ = false;
+      link_left_ = true;
+    }
     const NamesOfShared shared =
         settle_shared_names(calls_, asked_, shown_, is_dir_, is_link_, found_);
     if (shared.name_removed && gone()) return true;
@@ -272,6 +288,12 @@ class Deletion {
     if (!own) return false;
     if (gone()) return true;
     if (own->only_in_use && wait_for_release(*own)) return true;
+    if (own->marked && calls_.pauses() && marked_name_went(own->stayed)) {
+      own = calls_.own_removal(asked_);
+      if (!own) return false;
+      if (gone()) return true;
+    }
+    marked_ = own->marked;
     const std::string message = before_colon(own->message);
     last_error_ = "[valmoro] " + (message.empty() ? "未知错误" : message) + ": " +
                   (own->stayed.empty() ? asked_ : own->stayed);
@@ -294,11 +316,23 @@ class Deletion {
     return false;
   }
 
+  // A program that shares deletion mostly closes the file soon: its name, marked for deletion,
+  // is given a few seconds to go. True where it went.
+  bool marked_name_went(const std::string& name) {
+    const std::string path = path_for_system(name, calls_.syntax());
+    for (std::chrono::milliseconds waited{0}; waited < kMarkedWait; waited += kMarkedStep) {
+      calls_.pause(kMarkedStep);
+      if (!calls_.exists(path)) return true;
+    }
+    return false;
+  }
+
   // The confirmed entry stayed: every error, then who holds it.
   DeleteOutcome failure() {
     if (!last_error_.empty()) errors_.push_back(last_error_);
     DeleteOutcome outcome{
         false, failure_message(shown_, errors_), asked_, is_folder(), {}, recorded_.identity};
+    outcome.nothing_to_schedule = marked_ || link_left_;
     if (calls_.looks_for_holders()) calls_.report_step(DeletionStep::kFindingHolders);
     outcome.holders = calls_.find_holders(asked_, outcome.surviving_is_dir);
     if (!outcome.holders.empty()) outcome.msg += "\n\n" + holder_lines(outcome.holders);
@@ -324,6 +358,9 @@ class Deletion {
   bool tools_run_ = true;
   std::vector<std::string> errors_;
   std::string last_error_;
+  // What stayed is marked for deletion, or a link any deletion would follow.
+  bool marked_ = false;
+  bool link_left_ = false;
 };
 
 // A bug that a platform call threw shows below whatever the deletion came to.

@@ -40,6 +40,9 @@ struct DeletionPlatform {
   std::function<bool(const std::string&)> is_dir;
   // Left empty, nothing counts as a link.
   std::function<bool(const std::string&)> is_link;
+  // Whether a link's handle acts on what it leads to, not on the link (file_queries.h): no tool
+  // is given such a target. Left empty, none does.
+  std::function<bool(const std::string&)> link_acts_on_destination{};
   // Before a folder target's preparation: removes every link inside the folder as a link, and
   // answers whether every folder was listed and every link removed, with what it found put
   // where the second argument points (link_walk.h). Left empty (or false), the preparation
@@ -52,8 +55,10 @@ struct DeletionPlatform {
   // The last attempt, once every delete command has failed: Valmoro removes what is left
   // itself (own_removal). Left empty, nothing is removed but by the tools.
   std::function<OwnRemovalResult(const std::string&)> own_removal{};
-  // Waits this long; where the own removal failed only on entries in use, it is tried again
-  // after each of kInUsePauses (in_use_wait.h). Left empty, it is not tried again.
+  // Waits this long. Where the own removal failed only on entries in use, it is tried again
+  // after each of kInUsePauses (in_use_wait.h); where the first entry that stayed is marked for
+  // deletion (OwnRemovalResult::marked), that name is given a few seconds to go, and then the
+  // own removal runs once more. Left empty, nothing is waited for.
   std::function<void(std::chrono::milliseconds)> pause{};
   // The system's own folders (system_folders.h): neither one of them nor a folder holding one
   // is a target. Left empty, no folder is the system's.

@@ -60,6 +60,11 @@ bool GuardedPlatform::is_link(const std::string& path) {
   return guarded([&] { return platform_.is_link(path); }, false);
 }
 
+bool GuardedPlatform::link_acts_on_destination(const std::string& path) {
+  if (!platform_.link_acts_on_destination) return false;
+  return guarded([&] { return platform_.link_acts_on_destination(path); }, false);
+}
+
 bool GuardedPlatform::remove_links_inside(const std::string& folder, TreeFindings& found) {
   if (!platform_.remove_links_inside) return false;
   return guarded([&] { return platform_.remove_links_inside(folder, &found); }, false);

@@ -43,6 +43,7 @@ class GuardedPlatform {
   std::vector<std::string> names_like(const std::string& folder, const std::string& name);
   bool is_dir(const std::string& path);
   bool is_link(const std::string& path);
+  bool link_acts_on_destination(const std::string& path);
   bool remove_links_inside(const std::string& folder, TreeFindings& found);
   OtherNames remove_name_with_others(const std::string& path);
   // Nothing where the platform has no own removal.

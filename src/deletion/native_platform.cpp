@@ -1,3 +1,4 @@
+#include <chrono>
 #include <thread>
 
 #include "deletion/force_delete.h"
@@ -24,6 +25,7 @@ DeletionPlatform native_platform() {
   platform.names_like = names_like;
   platform.is_dir = path_is_dir;
   platform.is_link = path_is_link;
+  platform.link_acts_on_destination = link_acts_on_destination;
   platform.remove_links_inside = [](const std::string& folder, TreeFindings* found) {
     return remove_links_inside(folder, found);
   };

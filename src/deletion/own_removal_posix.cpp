@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
@@ -23,6 +24,7 @@ struct Folder {
   int fd;
   dev_t device;
   bool inside;
+  bool is_targets_parent() const { return !inside; }
 };
 
 // O_NOFOLLOW: a link that stands where a folder was listed is not followed, only removed.
@@ -70,7 +72,11 @@ class Removal {
     if (!folder.valid()) {
       // No folder stands there (a file, a link): the name itself goes, and nothing it leads to.
       if (error == ENOTDIR || error == ELOOP) error = remove_name(parent, name, 0);
-      if (error != 0) stayed(error, path);
+      if (error != 0) {
+        stayed(error, path);
+      } else if (parent.is_targets_parent() && still_named(parent, name)) {
+        marked(path);
+      }
       return;
     }
     struct stat st;
@@ -83,34 +89,52 @@ class Removal {
     const Folder inside{folder.get(), st.st_dev, true};
     const bool entered = st.st_dev == parent.device;
     const std::size_t stayed_before = stayed_count_;
-    if (entered) empty_folder(inside, path);
+    std::vector<std::string> listed;
+    if (entered) empty_folder(inside, path, listed);
     error = remove_name(parent, name, AT_REMOVEDIR);
-    // Entries made inside meanwhile get one more pass; not where one of its own stayed, which
-    // would stay again, and every folder above it would go over it twice as often as the one
-    // below.
-    if (entered && (error == ENOTEMPTY || error == EEXIST) && stayed_count_ == stayed_before) {
-      empty_folder(inside, path);
+    // Entries made inside meanwhile get one more pass, and only they; not where one of its own
+    // stayed, which would stay again.
+    if (entered && (error == ENOTEMPTY || error == EEXIST) && stayed_count_ == stayed_before &&
+        empty_what_is_new(inside, path, listed))
       error = remove_name(parent, name, AT_REMOVEDIR);
+    if (error != 0) {
+      stayed(error, path);
+    } else if (parent.is_targets_parent() && still_named(parent, name)) {
+      marked(path);
     }
-    if (error != 0) stayed(error, path);
   }
 
   OwnRemovalResult result() && {
     result_.gone = result_.stayed.empty();
+    result_.marked = marked_first_ && !other_cause_;
     return std::move(result_);
   }
 
   // The first entry that stays is the one reported; the rest of the tree is still removed.
+  // A folder that is not empty is no cause of its own where entries stayed inside it.
   void stayed(int error, const std::string& path) {
     ++stayed_count_;
-    if (!result_.stayed.empty()) return;
-    result_.message = std::system_category().message(error);
-    result_.stayed = path;
+    if (error != ENOTEMPTY && error != EEXIST) other_cause_ = true;
+    report(std::system_category().message(error), path);
+  }
+
+  // An entry whose deletion was accepted while its name stayed.
+  void marked(const std::string& path) {
+    ++stayed_count_;
+    if (result_.stayed.empty()) marked_first_ = true;
+    report(kMarkedForDeletion, path);
   }
 
  private:
-  void empty_folder(const Folder& folder, const std::string& path) {
-    std::vector<std::string> names;
+  void report(const std::string& message, const std::string& path) {
+    if (!result_.stayed.empty()) return;
+    result_.message = message;
+    result_.stayed = path;
+  }
+
+  // Removes every entry of the open folder, listed into `names`.
+  void empty_folder(const Folder& folder, const std::string& path,
+                    std::vector<std::string>& names) {
     if (!list_names(folder.fd, names)) {
       stayed(errno, path);
       return;
@@ -118,6 +142,34 @@ class Removal {
     if (after_listing_) after_listing_(path);
     for (const std::string& name : names)
       remove_entry(folder, name, child_path(path, name, PathSyntax::kPosix));
+  }
+
+  // The one more pass: a name of the first listing is still there though its deletion was
+  // accepted, and only a new one is removed. True where there was a new one.
+  bool empty_what_is_new(const Folder& folder, const std::string& path,
+                         std::vector<std::string>& listed) {
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> names;
+    if (!list_names(folder.fd, names)) {
+      stayed(errno, path);
+      return false;
+    }
+    bool any_new = false;
+    for (const std::string& name : names) {
+      const std::string inner = child_path(path, name, PathSyntax::kPosix);
+      if (std::binary_search(listed.begin(), listed.end(), name)) {
+        marked(inner);
+      } else {
+        any_new = true;
+        remove_entry(folder, name, inner);
+      }
+    }
+    return any_new;
+  }
+
+  static bool still_named(const Folder& parent, const std::string& name) {
+    struct stat st;
+    return ::fstatat(parent.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   }
 
   // Removes the name from `parent`; 0, or the error. unlinkat never follows a link: whatever
@@ -138,6 +190,9 @@ class Removal {
   OwnRemovalResult result_;
   // Every entry that stayed, the first of them reported.
   std::size_t stayed_count_ = 0;
+  bool marked_first_ = false;
+  // Something stayed for a cause other than a folder not empty.
+  bool other_cause_ = false;
 };
 
 }  // namespace

@@ -42,11 +42,14 @@ bool schedule_one(const std::string& path, RestartSchedule& schedule) {
 bool schedule_contents(HANDLE folder, const std::string& path, RestartSchedule& schedule) {
   std::vector<FolderEntry> entries;
   if (const DWORD error = list_folder(folder, entries)) return fail(schedule, error);
+  FolderPath folder_path(folder);
   for (const FolderEntry& entry : entries) {
     // An entry named "a." or "nul" takes the \\?\ form, as the queries would give it.
     const std::string child = path_for_system(
         child_path(path, from_wide(entry.name), PathSyntax::kWindows), PathSyntax::kWindows);
-    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // A link whose handle is not its own would take what it leads to at the restart.
+    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        classify_listed_entry(entry.attributes, entry.reparse_tag) == WalkEntry::kLink) {
       Win32Handle inner;
       const NTSTATUS listable =
           open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES | kList, inner);
@@ -56,8 +59,9 @@ bool schedule_contents(HANDLE folder, const std::string& path, RestartSchedule& 
         const NTSTATUS asked = open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES, inner);
         if (!NT_SUCCESS(asked)) return fail(schedule, error_of(asked));
       }
-      const std::optional<EntryKind> kind = entry_kind(inner.get());
+      const std::optional<SeenEntry> kind = seen_entry(inner.get(), entry, folder_path);
       if (!kind) return fail(schedule, GetLastError());
+      if (!kind->own_handle) return fail(schedule, ERROR_CANT_RESOLVE_FILENAME);
       if (kind->kind == WalkEntry::kFolder) {
         if (!NT_SUCCESS(listable)) return fail(schedule, error_of(listable));
         if (!schedule_contents(inner.get(), child, schedule)) return false;

@@ -17,6 +17,12 @@ bool path_is_dir(const std::string& path);
 // deduplicated files) are ordinary files.
 bool path_is_link(const std::string& path);
 
+// Whether the path is a link that no handle reaches as itself: its handle describes and acts on
+// what the link leads to (Wine's view of a Unix symbolic link, which its folder's listing or
+// the handle's own name gives away), so every deletion of it would take the destination.
+// Never on POSIX, nor on Windows, where a link's handle is its own.
+bool link_acts_on_destination(const std::string& path);
+
 // How this platform reads a path's text.
 PathSyntax native_path_syntax();
 

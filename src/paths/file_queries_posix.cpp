@@ -18,6 +18,8 @@ bool path_is_link(const std::string& path) {
   return !ec && std::filesystem::is_symlink(status);
 }
 
+bool link_acts_on_destination(const std::string& /*path*/) { return false; }
+
 bool path_is_dir(const std::string& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);

@@ -36,20 +36,36 @@ std::optional<DWORD> final_attributes(const std::string& path) {
   return std::nullopt;
 }
 
+// The path's last component itself, not followed, asked as every walk asks an entry: opened
+// from its folder, and heard with what that folder's listing says of it.
+std::optional<SeenEntry> seen_at(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const ParentFolder parent = open_parent_folder(path);
+  if (!parent.folder.valid()) return std::nullopt;
+  Win32Handle entry;
+  if (!NT_SUCCESS(open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, entry)))
+    return std::nullopt;
+  FolderEntry listed{parent.name, 0};
+  if (const std::optional<FolderEntry> found = listed_entry(path)) {
+    listed.attributes = found->attributes;
+    listed.reparse_tag = found->reparse_tag;
+  }
+  FolderPath folder(parent.folder.get());
+  return seen_entry(entry.get(), listed, folder);
+}
+
 }  // namespace
 
 bool path_exists(const std::string& path) { return final_attributes(path).has_value(); }
 
-// The path's last component itself, not followed, asked as every walk asks an entry.
 bool path_is_link(const std::string& path) {
-  if (path.empty()) return false;
-  const Win32Handle file(
-      CreateFileW(to_wide(path).c_str(), FILE_READ_ATTRIBUTES,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!file.valid()) return false;
-  const std::optional<EntryKind> kind = entry_kind(file.get());
-  return kind && kind->kind == WalkEntry::kLink;
+  const std::optional<SeenEntry> seen = seen_at(path);
+  return seen && seen->kind == WalkEntry::kLink;
+}
+
+bool link_acts_on_destination(const std::string& path) {
+  const std::optional<SeenEntry> seen = seen_at(path);
+  return seen && seen->kind == WalkEntry::kLink && !seen->own_handle;
 }
 
 bool path_is_dir(const std::string& path) {

@@ -1,8 +1,11 @@
 #include "paths/folder_handles_win.h"
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
+#include "base/ascii_case.h"
 #include "base/wide_text_win.h"
 #include "paths/path_form.h"
 
@@ -73,6 +76,33 @@ UNICODE_STRING unicode_of(const std::wstring& name) {
   return text;
 }
 
+// A path as Wine's handles give it back, where the dots and blanks that end a name are left
+// out, of the last name or of a folder's own name alike (a name of blanks alone is left out
+// whole); ASCII letters in lower case.
+std::wstring comparable(std::wstring_view path) {
+  std::wstring text;
+  const auto end_name = [&text] {
+    while (!text.empty() && (text.back() == L'.' || text.back() == L' ')) text.pop_back();
+  };
+  for (const wchar_t c : path) {
+    if (c == L'\\') {
+      end_name();
+      if (!text.empty() && text.back() == L'\\') continue;
+    }
+    text += ascii_lower(c);
+  }
+  end_name();
+  return text;
+}
+
+// Whether the handle path `path` names `name` in the folder whose handle path is `folder`.
+bool named_in(std::wstring_view path, std::wstring_view folder, std::wstring_view name) {
+  std::wstring expected(folder);
+  if (expected.empty() || expected.back() != L'\\') expected += L'\\';
+  expected += name;
+  return comparable(path) == comparable(expected);
+}
+
 }  // namespace
 
 DWORD list_folder(HANDLE folder, std::vector<FolderEntry>& entries) {
@@ -89,7 +119,10 @@ DWORD list_folder(HANDLE folder, std::vector<FolderEntry>& entries) {
     for (;;) {
       const auto* info = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
       std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
-      if (name != L"." && name != L"..") entries.push_back({std::move(name), info->FileAttributes});
+      const DWORD tag =
+          (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? info->EaSize : 0;
+      if (name != L"." && name != L"..")
+        entries.push_back({std::move(name), info->FileAttributes, tag});
       if (info->NextEntryOffset == 0) break;
       at += info->NextEntryOffset;
     }
@@ -147,6 +180,55 @@ std::optional<EntryKind> entry_kind(HANDLE entry) {
   if (!GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info))
     return std::nullopt;
   return EntryKind{classify_walk_entry(info.FileAttributes, info.ReparseTag), info.FileAttributes};
+}
+
+std::wstring handle_path(HANDLE entry) {
+  // Most paths fit on the stack; a longer one is asked again with room for the longest.
+  std::array<std::uint64_t, 512> on_stack{};
+  std::vector<std::uint64_t> on_heap;
+  void* buffer = on_stack.data();
+  DWORD size = sizeof on_stack;
+  if (!GetFileInformationByHandleEx(entry, FileNameInfo, buffer, size)) {
+    if (GetLastError() != ERROR_MORE_DATA) return {};
+    on_heap.resize((sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t)) / sizeof(std::uint64_t) + 1);
+    buffer = on_heap.data();
+    size = static_cast<DWORD>(on_heap.size() * sizeof(std::uint64_t));
+    if (!GetFileInformationByHandleEx(entry, FileNameInfo, buffer, size)) return {};
+  }
+  const auto* info = static_cast<const FILE_NAME_INFO*>(buffer);
+  return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
+}
+
+const std::wstring& FolderPath::get() {
+  if (!path_) path_ = handle_path(folder_);
+  return *path_;
+}
+
+std::optional<SeenEntry> seen_entry(HANDLE entry, const FolderEntry& listed, FolderPath& folder) {
+  const std::optional<EntryKind> kind = entry_kind(entry);
+  if (!kind) return std::nullopt;
+  if (kind->kind == WalkEntry::kLink) return SeenEntry{WalkEntry::kLink, kind->attributes, true};
+  bool elsewhere = classify_listed_entry(listed.attributes, listed.reparse_tag) == WalkEntry::kLink;
+  // A link to a folder is a reparse point in every listing; only one to a file needs the name.
+  if (!elsewhere && kind->kind == WalkEntry::kFile && !folder.get().empty()) {
+    const std::wstring path = handle_path(entry);
+    elsewhere = !path.empty() && !named_in(path, folder.get(), listed.name);
+  }
+  if (elsewhere) return SeenEntry{WalkEntry::kLink, kind->attributes, false};
+  return SeenEntry{kind->kind, kind->attributes, true};
+}
+
+std::optional<FolderEntry> listed_entry(const std::string& path) {
+  const std::wstring wide = to_wide(without_trailing_separators(
+      extended_path_form(path, PathSyntax::kWindows), PathSyntax::kWindows));
+  WIN32_FIND_DATAW found{};
+  const HANDLE search =
+      FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  FindClose(search);
+  const DWORD tag =
+      (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? found.dwReserved0 : 0;
+  return FolderEntry{found.cFileName, found.dwFileAttributes, tag};
 }
 
 ParentFolder open_parent_folder(const std::string& path) {

@@ -18,6 +18,9 @@ namespace valmoro {
 struct FolderEntry {
   std::wstring name;
   DWORD attributes;
+  // The reparse tag the listing gives where the attributes mark a reparse point
+  // (FILE_FULL_DIR_INFO's EaSize holds it then); 0 where it gives none.
+  DWORD reparse_tag = 0;
 };
 
 // Every entry of the open folder but "." and "..", from the start and read to the end before
@@ -59,6 +62,40 @@ struct EntryKind {
   DWORD attributes;
 };
 std::optional<EntryKind> entry_kind(HANDLE entry);
+
+// The path of the open entry on its volume, as its handle names it (FileNameInfo:
+// "\\work\\tree\\a.txt"); empty where it will not say.
+std::wstring handle_path(HANDLE entry);
+
+// The path of an open folder as its handle names it (handle_path), asked the first time it is
+// needed: under Wine the question costs in proportion to the folder's depth.
+class FolderPath {
+ public:
+  explicit FolderPath(HANDLE folder) : folder_(folder) {}
+  const std::wstring& get();
+
+ private:
+  HANDLE folder_;
+  std::optional<std::wstring> path_;
+};
+
+// What an entry opened relative to its open folder (`folder`'s path) is, every answer heard: a
+// link where its folder's listing says so (classify_listed_entry), where its own handle does
+// (entry_kind), or, for what the handle takes for a file, where the handle is named elsewhere
+// than the folder's path and the listed name. Wine lists a Unix symbolic link to a folder as a
+// reparse point with no tag, and one to a file as the file; its handle, even opened with
+// FILE_OPEN_REPARSE_POINT, describes and acts on what the link leads to. `own_handle` is false
+// for such a link: its handle is not its own, and nothing may be done through it.
+struct SeenEntry {
+  WalkEntry kind;
+  DWORD attributes;
+  bool own_handle;
+};
+std::optional<SeenEntry> seen_entry(HANDLE entry, const FolderEntry& listed, FolderPath& folder);
+
+// What the listing of its folder says of the last name of `path` (FindFirstFileExW on its
+// \\?\ form, which reads the folder's listing for that one name); nothing where it says none.
+std::optional<FolderEntry> listed_entry(const std::string& path);
 
 // The folder that holds `path`, open for listing and for its entries to be opened relative to
 // it, and the name of `path` in it. The folders on the way are the user's path, followed as

@@ -21,6 +21,10 @@ struct TreeFindings {
   // (other_names.h), as the folder's path given and the names below it; empty when none
   // stayed. No tool may run over the tree that holds it.
   std::string kept_name{};
+  // The first link found whose handle acts on what it leads to, not on the link (Wine's view of
+  // a Unix symbolic link), as the folder's path given and the names below it; empty when none.
+  // It cannot go as a link, and no tool may run over the tree that holds it.
+  std::string kept_link{};
 };
 
 // Told a folder's path (as given, then the names below it) once its entries are listed and

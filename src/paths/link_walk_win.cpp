@@ -80,6 +80,7 @@ class Walk {
     std::vector<FolderEntry> entries;
     if (list_folder(folder, entries) != 0) return false;
     if (listed_) listed_(place.shown);
+    FolderPath folder_path(folder);
     bool complete = true;
     for (const FolderEntry& entry : entries) {
       ++found_.entries;
@@ -87,14 +88,15 @@ class Walk {
                         place.plain_units + 1 + entry.name.size()};
       found_.needs_extended_form =
           found_.needs_extended_form || plain_form_misses(entry.name, inner.plain_units);
-      complete = this->entry(folder, entry, inner) && complete;
+      complete = this->entry(folder, folder_path, entry, inner) && complete;
     }
     return complete;
   }
 
  private:
   // Opens, asks and acts on one entry through one handle, opened relative to its folder.
-  bool entry(HANDLE folder, const FolderEntry& listed, const Place& place) {
+  bool entry(HANDLE folder, FolderPath& folder_path, const FolderEntry& listed,
+             const Place& place) {
     const bool may_be_folder =
         (listed.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
     // Most files have one name, and where the system can say so without an open, the file is
@@ -115,11 +117,17 @@ class Walk {
         break;
       }
     }
-    const std::optional<EntryKind> kind = opened ? entry_kind(handle.get()) : std::nullopt;
+    const std::optional<SeenEntry> kind =
+        opened ? seen_entry(handle.get(), listed, folder_path) : std::nullopt;
     if (!kind) return false;
     const DWORD attributes = kind->attributes;
     switch (kind->kind) {
       case WalkEntry::kLink:
+        // A handle that is not the link's own would act on what the link leads to.
+        if (!kind->own_handle) {
+          if (found_.kept_link.empty()) found_.kept_link = place.shown;
+          return false;
+        }
         if ((granted & DELETE) == 0 || !remove_link_through(handle.get(), attributes)) return false;
         --found_.entries;
         return true;

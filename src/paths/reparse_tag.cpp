@@ -10,4 +10,9 @@ WalkEntry classify_walk_entry(std::uint32_t attributes, std::uint32_t reparse_ta
   return (attributes & kAttributeDirectory) != 0 ? WalkEntry::kFolder : WalkEntry::kFile;
 }
 
+WalkEntry classify_listed_entry(std::uint32_t attributes, std::uint32_t reparse_tag) {
+  if ((attributes & kAttributeReparsePoint) != 0 && reparse_tag == 0) return WalkEntry::kLink;
+  return classify_walk_entry(attributes, reparse_tag);
+}
+
 }  // namespace valmoro

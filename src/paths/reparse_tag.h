@@ -23,4 +23,9 @@ enum class WalkEntry {
 // like. The tag counts only where the attributes mark a reparse point.
 WalkEntry classify_walk_entry(std::uint32_t attributes, std::uint32_t reparse_tag);
 
+// The same for what a folder's listing says, with the tag it gives: a reparse point it gives no
+// tag for is a link too. Windows tags every reparse point (0 is no tag of any); Wine lists a
+// Unix symbolic link to a folder so.
+WalkEntry classify_listed_entry(std::uint32_t attributes, std::uint32_t reparse_tag);
+
 }  // namespace valmoro

@@ -293,7 +293,8 @@ std::string App::start_services_again(const std::vector<Service>& stopped) {
 // a success, a path not found and one the guard rails refuse carry no surviving target.
 void App::offer_restart_deletion(const std::string& target, const DeleteOutcome& outcome) {
   const std::string& surviving = outcome.surviving_target;
-  if (surviving.empty() || !restart_.available || !restart_.still_there || !restart_.schedule)
+  if (surviving.empty() || outcome.nothing_to_schedule || !restart_.available ||
+      !restart_.still_there || !restart_.schedule)
     return;
   if (!restart_.available() || !restart_.still_there(surviving, outcome.surviving_identity)) return;
   // The result area shows five lines, so a list of holders below the causes is out of

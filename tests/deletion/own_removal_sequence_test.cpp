@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "failure_text.h"
+#include "own_removal_stand_ins.h"
 #include "scripted_platform.h"
 #include "typed_deletion.h"
 
@@ -153,6 +155,114 @@ TEST(OwnRemovalSequence, GetsTheTextTheToolsGot) {
   force_delete("C:\\d\\l\\", platform);
   ASSERT_EQ(link.removed_itself.size(), 1u);
   EXPECT_EQ(link.removed_itself[0].first, "C:\\d\\l");
+}
+
+// A name marked for deletion is waited for a few seconds; should it go within them, the own
+// removal runs once more and its answer counts. Otherwise the outcome is red with its own line,
+// never "未知错误", and offers nothing for the next restart; the holders are still looked up, so
+// that they may be asked to close.
+TEST(OwnRemovalSequence, ANameMarkedForDeletionIsWaitedForAndToldAsMarked) {
+  const std::string marked_entry = "[valmoro] 已标记删除，占用它的程序关闭它后即消失: ";
+  const struct {
+    const char* id;
+    const char* stayed;
+    int goes_after_pauses;  // -1: the name stays
+    bool ok;
+  } cases[] = {
+      {"a file target that goes within the wait", "C:\\日志\\app.log", 3, true},
+      {"a file target held on", "C:\\日志\\app.log", -1, false},
+      {"deep in a folder target, let go", "C:\\日志\\层00\\层01\\app.log", 19, true},
+      {"deep in a folder target, held on", "C:\\日志\\层00\\层01\\app.log", -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string target =
+        std::string(c.stayed).find("层") != std::string::npos ? "C:\\日志" : "C:\\日志\\app.log";
+    ScriptedPlatform script;
+    script.folder = target == "C:\\日志";
+    script.own_removal = OwnRemovalResult{false, kMarkedForDeletion, c.stayed, true};
+    DeletionPlatform platform = script.platform();
+    int pauses = 0;
+    std::chrono::milliseconds waited{0};
+    bool name_gone = false;
+    platform.pause = [&](std::chrono::milliseconds time) {
+      ++pauses;
+      waited += time;
+      if (pauses == c.goes_after_pauses) name_gone = true;
+    };
+    const auto exists = platform.exists;
+    platform.exists = [&](const std::string& path) {
+      if (path == c.stayed && name_gone) return false;
+      return exists(path);
+    };
+    const auto removal = platform.own_removal;
+    platform.own_removal = [&](const std::string& path) {
+      // Once the holder let go, the second run takes the whole tree.
+      if (name_gone) {
+        script.present = false;
+        return OwnRemovalResult{true};
+      }
+      return removal(path);
+    };
+    bool looked_up = false;
+    platform.find_holders = [&](const std::string&, bool) {
+      looked_up = true;
+      return std::vector<Holder>{{"logger.exe", 9}};
+    };
+    const DeleteOutcome outcome = force_delete(target, platform);
+    EXPECT_EQ(outcome.ok, c.ok) << outcome.msg;
+    EXPECT_LE(waited, std::chrono::milliseconds(5000));
+    EXPECT_GE(waited, std::chrono::milliseconds(c.ok ? 250 : 4000));
+    if (c.ok) {
+      EXPECT_EQ(outcome.msg, "删除成功！");
+      EXPECT_EQ(pauses, c.goes_after_pauses);
+      continue;
+    }
+    EXPECT_NE(outcome.msg.find(marked_entry + c.stayed), std::string::npos) << outcome.msg;
+    EXPECT_EQ(outcome.msg.find("未知错误"), std::string::npos) << outcome.msg;
+    EXPECT_TRUE(outcome.nothing_to_schedule);
+    EXPECT_EQ(outcome.surviving_target, target);
+    EXPECT_TRUE(looked_up);
+  }
+
+  // Anything else that stayed is no such name: no wait, and the restart is offered.
+  ScriptedPlatform held;
+  held.own_removal = OwnRemovalResult{false, kHeldMessage, "C:\\d\\f.txt"};
+  DeletionPlatform platform = held.platform();
+  int pauses = 0;
+  platform.pause = [&](std::chrono::milliseconds) { ++pauses; };
+  const DeleteOutcome outcome = force_delete("C:\\d\\f.txt", platform);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(pauses, 0);
+  EXPECT_FALSE(outcome.nothing_to_schedule);
+}
+
+// A link whose handle acts on what it leads to reaches no tool, as the target or inside a
+// folder target, and the restart is not offered for it.
+TEST(OwnRemovalSequence, ALinkThatActsOnItsDestinationReachesNoTool) {
+  for (const bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "inside" : "the target");
+    ScriptedPlatform script;
+    script.folder = true;
+    script.walk_complete = false;
+    script.own_removal = OwnRemovalResult{false, "无法只删除链接本身，它指向的内容未被改动",
+                                          inside ? "C:\\树\\sub\\up" : "C:\\链接"};
+    DeletionPlatform platform = script.platform();
+    const std::string target = inside ? "C:\\树" : "C:\\链接";
+    platform.is_link = [&](const std::string& path) { return !inside && path == target; };
+    platform.link_acts_on_destination = platform.is_link;
+    const auto walk = platform.remove_links_inside;
+    platform.remove_links_inside = [&](const std::string& folder, TreeFindings* found) {
+      const bool complete = walk(folder, found);
+      found->kept_link = "C:\\树\\sub\\up";
+      return complete;
+    };
+    const DeleteOutcome outcome = force_delete(target, platform);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(script.runs.empty());
+    EXPECT_EQ(script.removed_itself.size(), 1u);
+    EXPECT_TRUE(outcome.nothing_to_schedule);
+  }
 }
 
 }  // namespace

@@ -113,12 +113,9 @@ TEST(FileQueriesWin, ALinkTypedWithTrailingSeparatorsIsQueriedUnderItsBareName) 
     EXPECT_EQ(queried.front(), c.acted_on);
     if (c.acted_on != c.typed) {
       for (const std::string& query : queried) EXPECT_EQ(query, c.acted_on);
-      const std::vector<ToolCommand> expected = {
-          {"attrib", ToolArgs{"-R", "-S", "-H", c.acted_on, "/L"}, {}},
-          {"icacls", ToolArgs{c.acted_on, "/grant", "*S-1-5-32-544:F", "/L", "/C", "/Q"}, {}},
-          {"cmd", CommandText{"/d /e:on /v:off /c rd /q \"" + c.acted_on + "\""}, {}},
-      };
-      EXPECT_EQ(runs, expected);
+      // The links here are Unix links, whose handles under Wine act on what they lead to: no
+      // tool gets one, and the own removal gets the bare name.
+      EXPECT_EQ(runs, std::vector<ToolCommand>{});
       EXPECT_EQ(removed_itself, std::vector<std::string>{c.acted_on});
     }
   }

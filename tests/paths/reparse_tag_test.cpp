@@ -44,6 +44,33 @@ TEST(ReparseTag, OnlyNameSurrogatesAreLinks) {
   }
 }
 
+// A listing reads the same, but a reparse point it gives no tag for is a link (Wine's Unix
+// symbolic link to a folder); with a tag, a listing and a handle agree.
+TEST(ReparseTag, AListingsReparsePointWithoutATagIsALink) {
+  const struct {
+    const char* what;
+    std::uint32_t attributes;
+    std::uint32_t tag;
+    WalkEntry listed;
+    WalkEntry handle;
+  } cases[] = {
+      {"a folder reparse point without a tag", kDir | kReparse, 0, WalkEntry::kLink,
+       WalkEntry::kFolder},
+      {"a file reparse point without a tag", kReparse | 0x20, 0, WalkEntry::kLink,
+       WalkEntry::kFile},
+      {"a junction", kDir | kReparse, 0xA0000003, WalkEntry::kLink, WalkEntry::kLink},
+      {"a cloud placeholder folder", kDir | kReparse, 0x9000701A, WalkEntry::kFolder,
+       WalkEntry::kFolder},
+      {"a plain folder", kDir, 0, WalkEntry::kFolder, WalkEntry::kFolder},
+      {"a plain file", 0x20, 0, WalkEntry::kFile, WalkEntry::kFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(classify_listed_entry(c.attributes, c.tag), c.listed);
+    EXPECT_EQ(classify_walk_entry(c.attributes, c.tag), c.handle);
+  }
+}
+
 TEST(ReparseTag, TheNameSurrogateBitAlone) {
   EXPECT_TRUE(is_name_surrogate(0x20000000));
   EXPECT_TRUE(is_name_surrogate(0xFFFFFFFF));

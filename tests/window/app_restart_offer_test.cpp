@@ -19,6 +19,12 @@ struct Scheduled {
   bool operator==(const Scheduled&) const = default;
 };
 
+// What stayed goes once its holders close it: nothing to schedule.
+DeleteOutcome marked_for_deletion(DeleteOutcome outcome) {
+  outcome.nothing_to_schedule = true;
+  return outcome;
+}
+
 class AppRestartOfferTest : public AppTest {
  protected:
   // A scheduler that can, whose target is still there, and that answers `reply`.
@@ -171,6 +177,7 @@ TEST_F(AppRestartOfferTest, NeverAskedWhereThereIsNothingToOffer) {
       {"refused", {false, "不能强制删除整个磁盘或共享的根目录:\nT:\\"}, true, true},
       {"gone by now", survived({"T:\\work\\x"}), true, false},
       {"platform cannot", survived({"T:\\work\\x"}), false, true},
+      {"marked for deletion already", marked_for_deletion(survived({"T:\\work\\x"})), true, true},
   };
   build_offering();
   for (const Case& c : cases) {
