@@ -180,7 +180,8 @@ TEST(OwnRemovalSequence, ANameMarkedForDeletionIsWaitedForAndToldAsMarked) {
         std::string(c.stayed).find("层") != std::string::npos ? "C:\\日志" : "C:\\日志\\app.log";
     ScriptedPlatform script;
     script.folder = target == "C:\\日志";
-    script.own_removal = OwnRemovalResult{false, kMarkedForDeletion, c.stayed, true};
+    script.own_removal =
+        OwnRemovalResult{.message = kMarkedForDeletion, .stayed = c.stayed, .marked = true};
     DeletionPlatform platform = script.platform();
     int pauses = 0;
     std::chrono::milliseconds waited{0};
