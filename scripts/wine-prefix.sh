@@ -204,6 +204,48 @@ start_server() {
   close_inherited_descriptors
   # Forks into the background; a second one finds the first running and ends.
   setsid "$wineserver" -p >/dev/null 2>&1 </dev/null 9>&- || true
+  keep_desktop
+}
+
+# The first Windows process that needs the desktop window starts Wine's explorer.exe /desktop,
+# and explorer keeps that process's stderr; it ends 1 s after the last other process has left
+# the desktop. With tests side by side in one prefix the desktop is never left, so explorer,
+# and with it the stderr pipe of the test that happened to start it, lives on after that test
+# has ended, and ctest waits on the pipe until its timeout. So the desktop is taken here, by
+# processes whose output goes nowhere, and kept until the servers end: a console process that
+# waits on a FIFO it holds open itself (a member of the desktop, but it starts no explorer),
+# then a process that asks for the desktop window, which starts explorer and waits for it.
+keep_desktop() {
+  local pidfile=$root/desktop-keeper.pid fifo=$root/desktop-keeper.fifo
+  local out=$root/desktop-keeper.out pid display
+  # One keeper, and no program let through before explorer is up; fd 8 stays out of Wine.
+  exec 8>"$root/.desktop.lock"
+  flock 8
+  if [ -f "$pidfile" ] && pid=$(cat "$pidfile") && kill -0 "$pid" 2>/dev/null &&
+    grep -qa 'cmd\.exe' "/proc/$pid/cmdline" 2>/dev/null; then
+    exec 8>&-
+    return 0
+  fi
+  display=${shown_display:-$(cat "$root/display")}
+  [ -p "$fifo" ] || { rm -f "$fifo" && mkfifo "$fifo"; }
+  rm -f "$out"
+  # C:\windows, never T:, is its current folder: it must never be in a test's way.
+  (cd "$WINEPREFIX/drive_c/windows" && DISPLAY=$display LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 \
+    exec setsid "$wine_bin" 'C:\windows\system32\cmd.exe' /d /c pause \
+    <>"$fifo" >"$out" 2>&1 8>&- 9>&-) &
+  echo $! >"$pidfile"
+  # Its prompt shows that it has started, and so is on the desktop; left alone, explorer would
+  # find itself alone there and end.
+  for _ in $(seq 300); do
+    [ -s "$out" ] && break
+    kill -0 "$(cat "$pidfile")" 2>/dev/null || fail "the desktop keeper did not start"
+    sleep 0.1
+  done
+  [ -s "$out" ] || fail "the desktop keeper did not start"
+  (cd "$WINEPREFIX/drive_c/windows" && DISPLAY=$display LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 \
+    exec "$wine_bin" 'C:\windows\system32\rundll32.exe' user32.dll,GetDesktopWindow \
+    </dev/null >/dev/null 2>&1 8>&- 9>&-) || true
+  exec 8>&-
 }
 
 ensure() {
@@ -244,6 +286,7 @@ set_dpi() {
 
 stop() {
   [ -d "$WINEPREFIX" ] && "$wineserver" -k >/dev/null 2>&1 || true
+  rm -f "$root/desktop-keeper.pid" "$root/desktop-keeper.fifo" "$root/desktop-keeper.out"
   if [ -f "$root/xvfb.pid" ]; then
     kill "$(cat "$root/xvfb.pid")" 2>/dev/null || true
     rm -f "$root/xvfb.pid"
