@@ -52,15 +52,6 @@ delete_and_wait() { # Windows path, colour, limit, Linux path
   echo $((SECONDS - since))
 }
 
-# No box at all shows for a while: no restart question came.
-expect_no_box() {
-  for _ in $(seq 10); do
-    probe_boxes || fail "the probe did not answer ($(probe_story))"
-    [ -z "$boxes" ] || fail "a box came: $boxes"
-    sleep 0.3
-  done
-}
-
 # The trees.
 log_tree=$work/deep-logs
 at=$log_tree
