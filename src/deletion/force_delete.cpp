@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -87,8 +88,13 @@ std::string failure_message(const std::string& path, const std::vector<std::stri
 // or an identity that cannot be had refuses nothing by itself; a folder that will not say is
 // compared by its text.
 std::optional<std::string> guarded_folder(const std::string& asked, GuardedPlatform& calls) {
-  const IdentityQuery identity = [&calls](const std::string& of) {
-    return calls.identity(of, LinkHandling::kFollowLinks);
+  // Each path is asked once: the target stands in every comparison, and the lists share their
+  // folders above (the Windows folder, the users' folder, the current user's profile).
+  std::map<std::string, std::optional<FileIdentity>> asked_once;
+  const IdentityQuery identity = [&calls, &asked_once](const std::string& of) {
+    const auto [at, added] = asked_once.try_emplace(of);
+    if (added) at->second = calls.identity(of, LinkHandling::kFollowLinks);
+    return at->second;
   };
   const auto any_of = [&](const std::vector<std::string>& folders) {
     return is_or_holds_one_of(asked, folders, calls.syntax(), identity);
@@ -288,7 +294,7 @@ class Deletion {
     if (!own) return false;
     if (gone()) return true;
     if (own->only_in_use && wait_for_release(*own)) return true;
-    if (own->marked && calls_.pauses() && marked_name_went(own->stayed)) {
+    if (own->marked && marked_name_went(own->stayed)) {
       own = calls_.own_removal(asked_);
       if (!own) return false;
       if (gone()) return true;
@@ -319,6 +325,7 @@ class Deletion {
   // A program that shares deletion mostly closes the file soon: its name, marked for deletion,
   // is given a few seconds to go. True where it went.
   bool marked_name_went(const std::string& name) {
+    if (!calls_.pauses()) return false;
     const std::string path = path_for_system(name, calls_.syntax());
     for (std::chrono::milliseconds waited{0}; waited < kMarkedWait; waited += kMarkedStep) {
       calls_.pause(kMarkedStep);
