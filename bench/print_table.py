@@ -39,7 +39,7 @@ def seconds(path):
 
 
 def holder_rounds(path):
-    """The rounds of bench/holder_lookup.cpp: "lookup <s> found <0|1> full <s> sequence <s>"."""
+    """The rounds of bench/held_file_deletion.cpp: "lookup <s> found <0|1> full <s> sequence <s>"."""
     if not path.exists():
         return []
     rounds = []

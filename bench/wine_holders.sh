@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# wine_holders.sh <bench_holder_lookup.exe> <valmoro_win_holder.exe> <results-folder>: under
+# wine_holders.sh <bench_held_file_deletion.exe> <valmoro_win_holder.exe> <results-folder>: under
 # Wine, in the benchmarks' confined prefix (no Z:, T: its own folder), a helper holds 10,000
 # files and the target; each round times one holder lookup and the tool runs of one failed
-# deletion of that target (bench/holder_lookup.cpp). Writes wine-holders.txt, one round a line.
+# deletion of that target (bench/held_file_deletion.cpp). Writes wine-holders.txt, one round a line.
 # HOLDER_FILES sets another number of held files (then wine-holders-<n>.txt), HOLDER_ROUNDS
 # the rounds.
 set -euo pipefail

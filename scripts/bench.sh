@@ -59,11 +59,11 @@ elif echo "Wine: 20,000 files in 200 folders (takes minutes) ..." >&2 &&
   bash bench/wine_window_start.sh build/bench-windows/bench/bench_window_first_idle.exe \
     "$results" >>"$results/wine.log" 2>&1 || true
   echo "Wine: the holder lookup against 10,000 held files ..." >&2
-  bash bench/wine_holders.sh build/bench-windows/bench/bench_holder_lookup.exe \
+  bash bench/wine_holders.sh build/bench-windows/bench/bench_held_file_deletion.exe \
     build/bench-windows/bench/valmoro_win_holder.exe "$results" >>"$results/wine.log" 2>&1 ||
     echo "not measured: see $results/wine.log" >"$results/wine-holders-skipped.txt"
   # How the cost grows: the same with 1,000 held files.
-  HOLDER_FILES=1000 bash bench/wine_holders.sh build/bench-windows/bench/bench_holder_lookup.exe \
+  HOLDER_FILES=1000 bash bench/wine_holders.sh build/bench-windows/bench/bench_held_file_deletion.exe \
     build/bench-windows/bench/valmoro_win_holder.exe "$results" >>"$results/wine.log" 2>&1 || true
   bash scripts/wine-prefix.sh stop build/bench-windows/wine
 else

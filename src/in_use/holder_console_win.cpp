@@ -7,7 +7,7 @@
 
 #include "base/owned_handle_win.h"
 #include "base/process_image_win.h"
-#include "in_use/holder_kinds_win.h"
+#include "in_use/holder_console_win.h"
 #include "in_use/image_subsystem.h"
 
 namespace valmoro {

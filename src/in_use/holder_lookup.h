@@ -8,6 +8,9 @@
 
 namespace valmoro {
 
+// The longest a failed deletion waits for its holders; what is found by then is shown.
+inline constexpr std::chrono::milliseconds kHolderLookupBound{10000};
+
 // The processes that hold `target` open (for a folder, the folder or anything below it, a
 // process's current folder included), one entry per process in pid order, with the program's
 // file name. This process counts only where it runs from the target or has loaded a module

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "in_use/holder_lookup.h"
-#include "in_use/holder_scan.h"
+#include "in_use/holder_lookup_parts.h"
 #include "paths/path_form.h"
 
 namespace valmoro {

@@ -26,9 +26,10 @@
 #include "base/process_image_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
-#include "in_use/holder_kinds_win.h"
+#include "in_use/holder_console_win.h"
 #include "in_use/holder_lookup.h"
-#include "in_use/holder_scan.h"
+#include "in_use/holder_lookup_parts.h"
+#include "in_use/service_control_win.h"
 #include "paths/path_form.h"
 
 namespace valmoro {

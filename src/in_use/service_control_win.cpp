@@ -13,8 +13,8 @@
 #include "base/owned_handle.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
-#include "in_use/holder_kinds_win.h"
 #include "in_use/service_control.h"
+#include "in_use/service_control_win.h"
 
 namespace valmoro {
 namespace {

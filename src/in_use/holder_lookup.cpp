@@ -1,4 +1,4 @@
-#include "in_use/holder_scan.h"
+#include "in_use/holder_lookup.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "in_use/holder_lookup.h"
+#include "in_use/holder_lookup_parts.h"
 
 namespace valmoro {
 

@@ -1,6 +1,7 @@
 #pragma once
-// The platform-free half of the holder lookup: a time bound around the platform's scan, and
-// the rule for which open paths count as the target.
+// The parts of find_holders that both platforms share (holder_lookup.cpp): a time bound around
+// the platform's scan, and the rule for which open paths count as the target. The platform
+// files (holder_lookup_posix.cpp, holder_lookup_win.cpp) give the scan.
 
 #include <chrono>
 #include <cstdint>
@@ -12,9 +13,6 @@
 #include "in_use/holder.h"
 
 namespace valmoro {
-
-// The longest a failed deletion waits for its holders; what is found by then is shown.
-inline constexpr std::chrono::milliseconds kHolderLookupBound{10000};
 
 // What a scan has found so far. The scan runs on a thread of its own and may outlive the call
 // that started it, so it reports here instead of returning.

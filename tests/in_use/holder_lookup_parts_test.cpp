@@ -1,5 +1,5 @@
 // The time bound around a holder scan, and which open paths count as the target.
-#include "in_use/holder_scan.h"
+#include "in_use/holder_lookup_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(HolderScanTest, OneEntryPerProcessInPidOrder) {
+TEST(ScanWithin, OneEntryPerProcessInPidOrder) {
   const std::vector<Holder> found = scan_within(10s, [](HolderSink& sink) {
     sink.add({"c.exe", 30});
     sink.add({"a.exe", 10});
@@ -30,7 +30,7 @@ TEST(HolderScanTest, OneEntryPerProcessInPidOrder) {
 
 // A scan stuck in a call that does not return: the lookup still returns, with what was found
 // before, and the scan learns that nobody waits for it any more.
-TEST(HolderScanTest, ReturnsWhatWasFoundWhenTheBoundPasses) {
+TEST(ScanWithin, ReturnsWhatWasFoundWhenTheBoundPasses) {
   auto release = std::make_shared<std::promise<void>>();
   auto stopped_seen = std::make_shared<std::promise<bool>>();
   std::shared_future<void> released = release->get_future().share();
@@ -49,7 +49,7 @@ TEST(HolderScanTest, ReturnsWhatWasFoundWhenTheBoundPasses) {
 }
 
 // A scan that throws has a bug: the caller, who waited for it, gets what it threw.
-TEST(HolderScanTest, AScanThatThrowsPassesItOn) {
+TEST(ScanWithin, AScanThatThrowsPassesItOn) {
   try {
     scan_within(10s, [](HolderSink& sink) {
       sink.add({"a.exe", 1});
@@ -67,7 +67,7 @@ struct MatchCase {
   bool for_folder;
 };
 
-TEST(HolderScanTest, TheTargetItselfOrWhatLiesBelowAFolder) {
+TEST(AtOrBelow, TheTargetItselfOrWhatLiesBelowAFolder) {
   constexpr std::string_view kTarget = "\\\\?\\T:\\Work\\d";
   const MatchCase cases[] = {
       {"\\\\?\\T:\\Work\\d", true, true},

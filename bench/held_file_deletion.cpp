@@ -1,7 +1,8 @@
-// The Windows build's side of the holder benchmark, under Wine: a helper holds 10,000 files
-// and the target open; each round times the lookup as shipped (cut at its bound), a whole
-// scan under a bound far beyond it, and one failed deletion of the target without a lookup
-// (the tool runs that precede every lookup), and prints, in seconds:
+// The Windows build's side of the holder benchmark, under Wine: the failed deletion of a held
+// file, as the deletion goes through it. A helper holds 10,000 files and the target open; each
+// round times the lookup as shipped (cut at its bound), a whole scan under a bound far beyond
+// it, and one failed deletion of the target without a lookup (the tool runs that precede every
+// lookup), and prints, in seconds:
 //   lookup <s> found <0|1> full <s> sequence <s>
 // Fails when the whole scan does not name the helper or the deletion does not fail, so a fast
 // miss cannot count.
