@@ -205,11 +205,11 @@ class Deletion {
       tools_run_ = false;
       link_left_ = true;
     }
-    const NamesOfShared shared =
-        settle_shared_names(calls_, path, target_.shown(), is_dir_, is_link_, found_);
-    if (shared.name_removed && gone()) return true;
-    if (!shared.kept_line.empty()) {
-      errors_.push_back(shared.kept_line);
+    const OtherNamesOutcome other_names =
+        settle_other_names(calls_, path, target_.shown(), is_dir_, is_link_, found_);
+    if (other_names.name_removed && gone()) return true;
+    if (!other_names.kept_line.empty()) {
+      errors_.push_back(other_names.kept_line);
       tools_run_ = false;
     }
     return false;
@@ -261,13 +261,12 @@ class Deletion {
   // Each delete command in turn; the last one's error is the one that counts. True where the
   // target is gone.
   bool attempts() {
-    for (const DeleteStrategy& strategy :
-         delete_strategies(target_.for_tools(), is_dir_, is_link_)) {
+    for (const DeleteAttempt& attempt : delete_attempts(target_.for_tools(), is_dir_, is_link_)) {
       if (gone()) return true;
       calls_.report_step(DeletionStep::kDeleting);
-      const ToolResult result = calls_.run_tool(strategy.cmd, tool_folder_);
+      const ToolResult result = calls_.run_tool(attempt.cmd, tool_folder_);
       const std::string text = error_text(result);
-      last_error_ = "[" + strategy.name + "] " + (text.empty() ? "未知错误" : text);
+      last_error_ = "[" + attempt.name + "] " + (text.empty() ? "未知错误" : text);
     }
     return false;
   }
