@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/internal_error.h"
+#include "base/program_title.h"
 #include "in_use/holder_text.h"
 #include "window/clean_dnd_path.h"
 #include "window/drop_target.h"
@@ -51,7 +52,7 @@ App::App(TkRoot& root, bool has_dnd, AppDialogs dialogs, TargetOf target_of, Del
   // Hidden until built: on Windows, a window that takes drops lets their messages in before
   // it is first shown (window/drop_target.h).
   root.call({"wm", "withdraw", "."});
-  root.call({"wm", "title", ".", "Valmoro v2.0"});
+  root.call({"wm", "title", ".", kProgramTitle});
   root.call({"wm", "resizable", ".", 0, 0});
   root.call({"update", "idletasks"});
   const LayoutScale scale =
