@@ -298,12 +298,7 @@ void App::offer_restart_deletion(const std::string& target, const DeleteOutcome&
       !restart_.still_there || !restart_.schedule)
     return;
   if (!restart_.available() || !restart_.still_there(surviving, outcome.surviving_identity)) return;
-  // The result area shows five lines, so a list of holders below the causes is out of
-  // sight; the question is where the user reads who holds the target.
-  std::string question = "现在无法删除:\n\n" + target + "\n\n";
-  if (!outcome.holders.empty()) question += holder_lines(outcome.holders) + "\n\n";
-  question += "是否在下次重启电脑时删除它？";
-  if (!ask_on_tk_thread("重启时删除", question)) return;
+  if (!ask_on_tk_thread("重启时删除", restart_question(target, outcome.holders))) return;
 
   const RestartSchedule schedule = restart_.schedule(surviving, outcome.surviving_is_dir);
   const std::string added = schedule.ok
