@@ -179,7 +179,7 @@ void App::do_delete() {
     root.call({"update"});
     worker_ = std::thread([this, target] { deletion_flow(target); });
   } catch (const std::system_error&) {
-    // No thread to be had: the same flow on this thread, as before the worker.
+    // No thread to be had: the same flow runs here, on the Tk thread.
     deletion_flow(target);
   } catch (...) {
     // No deletion started: the window goes back to idle, and the bug on to the command's end.
