@@ -336,6 +336,7 @@ class Deletion {
     return outcome;
   }
 
+  // The target in each of its forms, each settled by its stage (target.h).
   Target target_;
   GuardedPlatform& calls_;
   std::string tool_folder_;
