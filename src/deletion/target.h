@@ -31,8 +31,8 @@ namespace valmoro {
 // characters: trimming never turns a path into the folder above it. Empty when nothing but
 // blanks and quotes was given. Its . and .. components come resolved as Win32 resolves them
 // (resolved_dot_path), so that the user confirms the entry that goes: "C:\p\build\.." is
-// "C:\p". The platform is asked at most once, and only where trimming took characters off the
-// end. A query that throws is a bug, and what it threw goes on to the caller.
+// "C:\p". The platform is asked about one path at most, and only where trimming took
+// characters off the end. A query that throws is a bug, and what it threw goes on to the caller.
 std::string resolve_target(std::string_view text, const DeletionPlatform& platform);
 
 class Target {
