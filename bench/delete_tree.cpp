@@ -3,7 +3,7 @@
 // miss cannot count.
 #include <cstdio>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

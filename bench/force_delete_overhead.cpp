@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion.h"
+#include "deletion/target.h"
 #include "tools/tool_runner.h"
 
 extern char** environ;

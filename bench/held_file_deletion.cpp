@@ -15,7 +15,8 @@
 #include <string>
 #include <system_error>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion.h"
+#include "deletion/target.h"
 #include "in_use/holder_lookup.h"
 #include "win_holding.h"
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion.h"
+#include "deletion/target.h"
 #include "startup/elevation.h"
 #include "tk/tk_root.h"
 #include "window/app.h"

@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cases=(
-  "deletion/force_delete.cpp|in_use/holder_text.h|pass"
+  "deletion/deletion.cpp|in_use/holder_text.h|pass"
   "window/app.cpp|tk/tk_root.h|pass"
   "startup/main.cpp|window/app.h|pass"
   "paths/link_walk.h|link_walk_parts.h|pass"
@@ -17,7 +17,7 @@ cases=(
   "paths/path_form.cpp|tools/tool_runner.h|fail"
   "tools/tool_runner.cpp|paths/path_form.h|fail"
   "window/app.cpp|startup/elevation.h|fail"
-  "paths/path_form.cpp|../deletion/force_delete.h|fail"
+  "paths/path_form.cpp|../deletion/deletion.h|fail"
   "rooms/new.cpp|base/utf8.h|fail"
 )
 failures=0

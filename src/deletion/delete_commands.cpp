@@ -97,7 +97,7 @@ Preparation preparation_commands(const std::string& path, bool is_dir, bool is_l
   return {tool("attrib", std::move(attrib)), std::move(takeown), tool("icacls", std::move(icacls))};
 }
 
-std::vector<DeleteStrategy> delete_strategies(const std::string& path, bool is_dir, bool is_link) {
+std::vector<DeleteAttempt> delete_attempts(const std::string& path, bool is_dir, bool is_link) {
   const std::string_view p = kPathWord;
   if (is_dir && is_link) return {{"cmd rd", interpreter_command({"rd", "/q", p}, path)}};
   if (is_dir) {

@@ -10,7 +10,7 @@
 namespace valmoro {
 
 // One deletion attempt: the label that starts its error entry, and what runs.
-struct DeleteStrategy {
+struct DeleteAttempt {
   std::string name;
   ToolCommand cmd;
 };
@@ -55,7 +55,7 @@ Preparation preparation_commands(const std::string& path, bool is_dir, bool is_l
 // The delete attempts for a folder or a file, in the order they are tried. For a link to a
 // folder only `rd` without /s runs: it removes the link itself, where del would delete the
 // files of its destination and /s might walk into it.
-std::vector<DeleteStrategy> delete_strategies(const std::string& path, bool is_dir,
-                                              bool is_link = false);
+std::vector<DeleteAttempt> delete_attempts(const std::string& path, bool is_dir,
+                                           bool is_link = false);
 
 }  // namespace valmoro

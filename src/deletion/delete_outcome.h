@@ -22,7 +22,7 @@ struct DeleteOutcome {
   bool surviving_is_dir = false;
   // The processes found holding the surviving target open, one entry per process.
   std::vector<Holder> holders{};
-  // Which entry survived (recorded_entry.h): the restart offer stands only while the target
+  // Which entry survived (target.h): the restart offer stands only while the target
   // still leads to it. Nothing where the platform could not tell.
   std::optional<FileIdentity> surviving_identity{};
   // Nothing to schedule at the next restart: what stayed is marked for deletion already and

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion_platform.h"
 
 namespace valmoro {
 
@@ -22,7 +22,7 @@ class GuardedPlatform {
   const std::vector<std::string>& internal_errors() const { return internal_errors_; }
 
   PathSyntax syntax() const { return platform_.syntax; }
-  // Which of the optional parts the platform has (force_delete.h says what each one's absence
+  // Which of the optional parts the platform has (deletion_platform.h says what each one's absence
   // means).
   bool has_identities() const { return static_cast<bool>(platform_.identity); }
   bool has_own_removal() const { return static_cast<bool>(platform_.own_removal); }
@@ -33,7 +33,7 @@ class GuardedPlatform {
     return platform_.current_folder && platform_.set_current_folder;
   }
 
-  // The calls: an absent optional part answers as force_delete.h says, one that throws as a
+  // The calls: an absent optional part answers as deletion_platform.h says, one that throws as a
   // failure without a reason.
   ToolResult run_tool(const ToolCommand& command, const std::string& folder,
                       const OutputChunk& on_output = {});

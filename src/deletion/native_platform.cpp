@@ -1,7 +1,7 @@
 #include <chrono>
 #include <thread>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion_platform.h"
 #include "deletion/own_removal.h"
 #include "in_use/holder_lookup.h"
 #include "paths/case_blind_names.h"

@@ -5,9 +5,9 @@ std::string kept_name_line(const std::string& path) {
   return "[valmoro] 此文件在别处还有名称（硬链接），为保护它未作更改: " + path;
 }
 
-NamesOfShared settle_shared_names(GuardedPlatform& platform, const std::string& target,
-                                  const std::string& shown, bool is_dir, bool is_link,
-                                  const TreeFindings& found) {
+OtherNamesOutcome settle_other_names(GuardedPlatform& platform, const std::string& target,
+                                     const std::string& shown, bool is_dir, bool is_link,
+                                     const TreeFindings& found) {
   if (is_link) return {};
   if (is_dir) return {false, found.kept_name.empty() ? "" : kept_name_line(found.kept_name)};
   switch (platform.remove_name_with_others(target)) {

@@ -9,7 +9,8 @@
 
 namespace valmoro {
 
-struct NamesOfShared {
+// What became of the target's names of files with other names.
+struct OtherNamesOutcome {
   // A file target that had other names and lost this one: nothing may be left to delete.
   bool name_removed = false;
   // Where such a name stayed, the line that names it; empty otherwise.
@@ -18,9 +19,9 @@ struct NamesOfShared {
 
 // For a folder target, what its walk found; for a file target, the removal of its name where
 // the file has others, asked of the platform. `shown` is the target as the user gave it.
-NamesOfShared settle_shared_names(GuardedPlatform& platform, const std::string& target,
-                                  const std::string& shown, bool is_dir, bool is_link,
-                                  const TreeFindings& found);
+OtherNamesOutcome settle_other_names(GuardedPlatform& platform, const std::string& target,
+                                     const std::string& shown, bool is_dir, bool is_link,
+                                     const TreeFindings& found);
 
 // The line of the outcome for a name that stayed.
 std::string kept_name_line(const std::string& path);

@@ -74,4 +74,12 @@ std::string close_question(const std::string& target, const std::vector<Holder>&
          "服务会在删除后重新启动。";
 }
 
+std::string restart_question(const std::string& target, const std::vector<Holder>& holders) {
+  // The result area shows five lines, so a list of holders below the causes is out of sight;
+  // the question is where the user reads who holds the target.
+  std::string text = "现在无法删除:\n\n" + target + "\n\n";
+  if (!holders.empty()) text += holder_lines(holders) + "\n\n";
+  return text + "是否在下次重启电脑时删除它？";
+}
+
 }  // namespace valmoro

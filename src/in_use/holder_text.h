@@ -34,4 +34,9 @@ std::string service_restart_line(const Service& service, const std::string& erro
 std::string close_question(const std::string& target, const std::vector<Holder>& asked,
                            const std::vector<Service>& stopped = {});
 
+// The question whether a target that survived every attempt may be deleted at the next restart:
+// "现在无法删除:", the target as the user confirmed it, the lines of its holders where any were
+// found (holder_lines), and "是否在下次重启电脑时删除它？", each part separated by a blank line.
+std::string restart_question(const std::string& target, const std::vector<Holder>& holders);
+
 }  // namespace valmoro

@@ -3,7 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion.h"
+#include "deletion/target.h"
 #include "in_use/holder_close.h"
 #include "in_use/restart_deletion.h"
 #include "startup/elevation.h"

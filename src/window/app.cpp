@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/internal_error.h"
+#include "base/program_title.h"
 #include "in_use/holder_text.h"
 #include "window/clean_dnd_path.h"
 #include "window/drop_target.h"
@@ -51,7 +52,7 @@ App::App(TkRoot& root, bool has_dnd, AppDialogs dialogs, TargetOf target_of, Del
   // Hidden until built: on Windows, a window that takes drops lets their messages in before
   // it is first shown (window/drop_target.h).
   root.call({"wm", "withdraw", "."});
-  root.call({"wm", "title", ".", "Valmoro v2.0"});
+  root.call({"wm", "title", ".", kProgramTitle});
   root.call({"wm", "resizable", ".", 0, 0});
   root.call({"update", "idletasks"});
   const LayoutScale scale =
@@ -178,7 +179,7 @@ void App::do_delete() {
     root.call({"update"});
     worker_ = std::thread([this, target] { deletion_flow(target); });
   } catch (const std::system_error&) {
-    // No thread to be had: the same flow on this thread, as before the worker.
+    // No thread to be had: the same flow runs here, on the Tk thread.
     deletion_flow(target);
   } catch (...) {
     // No deletion started: the window goes back to idle, and the bug on to the command's end.
@@ -297,12 +298,7 @@ void App::offer_restart_deletion(const std::string& target, const DeleteOutcome&
       !restart_.still_there || !restart_.schedule)
     return;
   if (!restart_.available() || !restart_.still_there(surviving, outcome.surviving_identity)) return;
-  // The result area shows five lines, so a list of holders below the causes is out of
-  // sight; the question is where the user reads who holds the target.
-  std::string question = "现在无法删除:\n\n" + target + "\n\n";
-  if (!outcome.holders.empty()) question += holder_lines(outcome.holders) + "\n\n";
-  question += "是否在下次重启电脑时删除它？";
-  if (!ask_on_tk_thread("重启时删除", question)) return;
+  if (!ask_on_tk_thread("重启时删除", restart_question(target, outcome.holders))) return;
 
   const RestartSchedule schedule = restart_.schedule(surviving, outcome.surviving_is_dir);
   const std::string added = schedule.ok

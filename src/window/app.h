@@ -38,8 +38,8 @@ using Deleter = std::function<DeleteOutcome(std::string_view target, const StepR
 // deleter, the wait for holders to close, the deletion at the next restart and every file
 // query run there, and the worker hands everything that touches Tk (the step on the button,
 // the outcome, each box) to the Tk thread and waits for it where the flow needs the answer.
-// One linear flow on the worker keeps the order of the boxes that of the synchronous handler
-// it replaces.
+// One linear flow on the worker keeps its steps in one order: the outcome, the question to
+// close the holders, the outcome again, the offer to delete at the next restart.
 class App {
  public:
   App(TkRoot& root, bool has_dnd, AppDialogs dialogs, TargetOf target_of, Deleter deleter,

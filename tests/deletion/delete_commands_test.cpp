@@ -28,12 +28,12 @@ TEST(DeleteCommandsTest, PowerShellDoublesEverySingleQuoteKind) {
 TEST(DeleteCommandsTest, StrategiesByKindInOrder) {
   const auto names = [](bool is_dir) {
     std::vector<std::string> result;
-    for (const DeleteStrategy& s : delete_strategies("C:\\x", is_dir)) result.push_back(s.name);
+    for (const DeleteAttempt& s : delete_attempts("C:\\x", is_dir)) result.push_back(s.name);
     return result;
   };
   EXPECT_EQ(names(true), (std::vector<std::string>{"cmd rd", "cmd del"}));
   EXPECT_EQ(names(false), (std::vector<std::string>{"cmd del /f", "cmd del /f /a", "ps remove"}));
-  const std::vector<DeleteStrategy> file = delete_strategies("C:\\x", false);
+  const std::vector<DeleteAttempt> file = delete_attempts("C:\\x", false);
   EXPECT_EQ(
       file[2].cmd,
       (ToolCommand{"powershell",
@@ -151,10 +151,10 @@ TEST(DeleteCommandsTest, InterpreterTextsQuoteThePathAndProtectPercentAndBang) {
   };
   for (const InterpreterCase& c : cases) {
     SCOPED_TRACE(c.path);
-    const std::vector<DeleteStrategy> strategies = delete_strategies(c.path, c.is_dir);
-    ASSERT_EQ(strategies.size(), c.is_dir ? 2u : 3u);
+    const std::vector<DeleteAttempt> attempts = delete_attempts(c.path, c.is_dir);
+    ASSERT_EQ(attempts.size(), c.is_dir ? 2u : 3u);
     for (std::size_t k = 0; k < c.texts.size(); ++k) {
-      const ToolCommand& command = strategies[k].cmd;
+      const ToolCommand& command = attempts[k].cmd;
       EXPECT_EQ(command.program, "cmd");
       EXPECT_EQ(std::get<CommandText>(command.input).text, c.texts[k]);
       using Env = std::vector<std::pair<std::string, std::string>>;
@@ -162,7 +162,7 @@ TEST(DeleteCommandsTest, InterpreterTextsQuoteThePathAndProtectPercentAndBang) {
     }
     // PowerShell takes % and ! literally inside single quotes: no variable there.
     if (!c.is_dir) {
-      EXPECT_TRUE(strategies[2].cmd.extra_env.empty());
+      EXPECT_TRUE(attempts[2].cmd.extra_env.empty());
     }
   }
 }
@@ -177,7 +177,7 @@ TEST(DeleteCommandsTest, EveryInterpreterRunSkipsAutoRunAndFixesHowTheTextIsRead
     for (const bool is_dir : {false, true}) {
       for (const bool is_link : {false, true}) {
         SCOPED_TRACE(path + (is_dir ? " folder" : " file") + (is_link ? " link" : ""));
-        for (const DeleteStrategy& s : delete_strategies(path, is_dir, is_link)) {
+        for (const DeleteAttempt& s : delete_attempts(path, is_dir, is_link)) {
           if (s.cmd.program != "cmd") continue;
           const std::string& text = std::get<CommandText>(s.cmd.input).text;
           EXPECT_EQ(text.rfind("/d /e:on /v:off /c ", 0), 0u) << text;

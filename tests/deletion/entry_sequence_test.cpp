@@ -136,7 +136,7 @@ TEST(EntrySequence, TheToolsAndTheOwnRemovalGetTheListedName) {
     const DeleteOutcome outcome = force_delete(c.typed, script.platform());
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.msg, "删除成功！");
-    const std::vector<DeleteStrategy> attempts = delete_strategies(c.listed, false);
+    const std::vector<DeleteAttempt> attempts = delete_attempts(c.listed, false);
     ASSERT_EQ(script.runs.size(), 3 + attempts.size());
     for (std::size_t i = 0; i < attempts.size(); ++i)
       EXPECT_EQ(script.runs[3 + i], attempts[i].cmd);

@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <string>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion.h"
 #include "deletion/own_removal.h"
 
 namespace {

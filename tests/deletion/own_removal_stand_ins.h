@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion_platform.h"
 
 namespace valmoro::test {
 

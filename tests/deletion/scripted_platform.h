@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion_platform.h"
 
 namespace valmoro::test {
 

@@ -4,7 +4,8 @@
 
 #include <string_view>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion.h"
+#include "deletion/target.h"
 
 namespace valmoro {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "deletion/deletion_target.h"
+#include "deletion/target.h"
 #include "window/dnd_probe.h"
 
 namespace valmoro::test {
@@ -49,11 +49,13 @@ void AppTest::build(AppOptions options) {
   // Thrown, not asserted: a test whose App was not built must not go on to use it.
   if (options.platform && options.deleter)
     throw std::logic_error("a platform brings its own deleter");
-  TargetOf target_of = [this](std::string_view text) {
-    return resolve_target(text, PathSyntax::kWindows, [this](const std::string& path) {
-      looked_up.push_back(path);
-      return entries.count(path) > 0;
-    });
+  DeletionPlatform scripted_entries;
+  scripted_entries.exists = [this](const std::string& path) {
+    looked_up.push_back(path);
+    return entries.count(path) > 0;
+  };
+  TargetOf target_of = [scripted_entries](std::string_view text) {
+    return resolve_target(text, scripted_entries);
   };
   Deleter deleter = [this](std::string_view path, const StepReport&) {
     deleted.emplace_back(path);

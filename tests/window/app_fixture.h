@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "deletion/force_delete.h"
+#include "deletion/deletion.h"
+#include "deletion/target.h"
 #include "tk/tk_root.h"
 #include "window/app.h"
 

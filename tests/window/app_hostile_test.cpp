@@ -8,7 +8,7 @@
 
 #include "../deletion/own_removal_stand_ins.h"
 #include "app_fixture.h"
-#include "deletion/force_delete.h"
+#include "deletion/deletion_platform.h"
 #include "fake_tools.h"
 #include "hostile_name_case.h"
 #include "sandbox_snapshot.h"

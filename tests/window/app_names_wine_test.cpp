@@ -10,7 +10,7 @@
 #include "app_fixture.h"
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "deletion/force_delete.h"
+#include "deletion/deletion_platform.h"
 #include "hostile_name_case.h"
 #include "sandbox_snapshot.h"
 

@@ -14,7 +14,7 @@
 #include "../deletion/failure_text.h"
 #include "../deletion/own_removal_stand_ins.h"
 #include "app_fixture.h"
-#include "deletion/force_delete.h"
+#include "deletion/deletion_platform.h"
 #include "fake_tools.h"
 #include "screen_pixels.h"
 #include "window/step_label.h"

@@ -6,7 +6,7 @@
 
 #include "../deletion/own_removal_stand_ins.h"
 #include "app_fixture.h"
-#include "deletion/force_delete.h"
+#include "deletion/deletion_platform.h"
 #include "fake_tools.h"
 #include "in_use/restart_deletion.h"
 #include "sandbox_snapshot.h"

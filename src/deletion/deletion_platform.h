@@ -4,12 +4,11 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "deletion/delete_outcome.h"
 #include "deletion/deletion_step.h"
 #include "deletion/own_removal.h"
+#include "in_use/holder.h"
 #include "paths/file_identity.h"
 #include "paths/link_walk.h"
 #include "paths/other_names.h"
@@ -93,18 +92,5 @@ struct DeletionPlatform {
 
 // The platform's own runner and file-system queries.
 DeletionPlatform native_platform();
-
-// The exact target that a typed, chosen or dropped `text` names (deletion_target.h), asked of
-// the platform's queries: an entry stands where the path exists or is a link. A query that
-// throws is a bug, and what it threw goes on to the caller.
-std::string resolve_target(std::string_view text, const DeletionPlatform& platform);
-
-// Removes exactly `target`, as resolve_target gave it and the user confirmed it, through the
-// system's command-line tools: it is not trimmed again, so a target that went meanwhile is not
-// found rather than read as another. Every message shows it as it is. Never throws for a tool's
-// failure; success means the entry the path led to at the start is gone (recorded_entry.h). A
-// platform call that throws is taken as one that failed, and the message ends with what it
-// threw ("内部错误: …").
-DeleteOutcome delete_target(const std::string& target, const DeletionPlatform& platform);
 
 }  // namespace valmoro

@@ -1,4 +1,4 @@
-#include "deletion/deletion_target.h"
+#include "deletion/target.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ struct TargetCase {
   std::vector<std::string> asked;  // what the query was asked, in order
 };
 
-TEST(DeletionTargetTest, TrimmingNeverNamesAnotherEntry) {
+TEST(TargetTest, TrimmingNeverNamesAnotherEntry) {
   using enum PathSyntax;
   const TargetCase cases[] = {
       // Nothing but blanks and quotes.
@@ -89,11 +89,13 @@ TEST(DeletionTargetTest, TrimmingNeverNamesAnotherEntry) {
     SCOPED_TRACE(::testing::Message() << (c.syntax == kWindows ? "windows " : "posix ")
                                       << ::testing::PrintToString(c.text));
     std::vector<std::string> asked;
-    const std::string target =
-        resolve_target(c.text, c.syntax, [&](const std::string& system_path) {
-          asked.push_back(system_path);
-          return c.entries.count(system_path) > 0;
-        });
+    DeletionPlatform platform;
+    platform.syntax = c.syntax;
+    platform.exists = [&](const std::string& system_path) {
+      asked.push_back(system_path);
+      return c.entries.count(system_path) > 0;
+    };
+    const std::string target = resolve_target(c.text, platform);
     EXPECT_EQ(target, c.target);
     EXPECT_EQ(asked, c.asked);
   }

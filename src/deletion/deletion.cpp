@@ -1,4 +1,4 @@
-#include "deletion/force_delete.h"
+#include "deletion/deletion.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,12 +9,11 @@
 
 #include "base/trim.h"
 #include "deletion/delete_commands.h"
-#include "deletion/deletion_target.h"
 #include "deletion/guarded_platform.h"
 #include "deletion/in_use_wait.h"
 #include "deletion/leave_target.h"
 #include "deletion/other_names_rule.h"
-#include "deletion/recorded_entry.h"
+#include "deletion/target.h"
 #include "deletion/unseen_drive_line.h"
 #include "in_use/holder_text.h"
 #include "paths/folder_guard.h"
@@ -105,17 +104,6 @@ std::optional<std::string> guarded_folder(const std::string& asked, GuardedPlatf
   return std::nullopt;
 }
 
-// The form of the confirmed text that the guard rails ask about and the entry is recorded by.
-// A link named with trailing separators ("link/", "C:\j\") is named without them: POSIX
-// resolves "link/" to the link's destination, and on Windows del takes a folder's name for the
-// files inside it, so only the bare name reaches the link itself. Any other path goes
-// unchanged.
-std::string system_form(const std::string& shown, GuardedPlatform& calls) {
-  const std::string path = path_for_system(shown, calls.syntax());
-  const std::optional<std::string> name = name_before_trailing_separators(path, calls.syntax());
-  return name && calls.is_link(*name) ? *name : path;
-}
-
 // Removes the tools' folder however the deletion ends.
 class ToolFolderRemoval {
  public:
@@ -134,11 +122,11 @@ class ToolFolderRemoval {
 // there: exit statuses lie in both directions, so only its absence counts as success.
 class Deletion {
  public:
-  Deletion(const std::string& shown, GuardedPlatform& calls) : shown_(shown), calls_(calls) {}
+  Deletion(const std::string& shown, GuardedPlatform& calls) : target_(shown), calls_(calls) {}
 
   DeleteOutcome run() {
     if (std::optional<DeleteOutcome> refused = guard_rails()) return std::move(*refused);
-    leave_target(asked_, calls_);
+    leave_target(target_.entry_path(), calls_);
     // Before anything is changed: without a folder of their own the tools do not run.
     const ToolFolder folder = calls_.make_tool_folder();
     if (folder.path.empty())
@@ -155,45 +143,44 @@ class Deletion {
 
  private:
   bool is_folder() const { return is_dir_ && !is_link_; }
-  bool gone() { return !still_recorded_entry(calls_, recorded_); }
+  bool gone() { return !target_.still_confirmed(calls_); }
 
   // Nothing that names no single entry of the user's reaches a tool: nothing typed, a stream,
   // nothing there, a path that the tools would read otherwise, the system's or the users' own
   // folders, or a name that several entries match ignoring case. The entry that stands there now is
   // recorded: the user confirmed it, not whatever comes to stand at its path.
   std::optional<DeleteOutcome> guard_rails() {
-    if (trim(shown_).empty()) return DeleteOutcome{false, "请输入文件或文件夹路径"};
+    const std::string& shown = target_.shown();
+    if (trim(shown).empty()) return DeleteOutcome{false, "请输入文件或文件夹路径"};
     calls_.report_step(DeletionStep::kChecking);
     // The system reads a path only up to U+0000, so the queries and tools would act on a
     // prefix of it; nothing can exist at such a path.
-    if (shown_.find('\0') != std::string::npos) return not_found();
+    if (shown.find('\0') != std::string::npos) return not_found();
     // The owner and the ACL are the file's, so the tools on a stream's path would re-own and
     // re-grant the whole file, which then stays. Refused by its text alone, there or not: Wine
     // has no streams to ask about.
-    if (names_stream(shown_, calls_.syntax()))
-      return DeleteOutcome{false, "不能强制删除文件的数据流:\n" + shown_};
-    asked_ = system_form(shown_, calls_);
-    if (!calls_.exists(asked_)) return not_found_on_drive();
-    if (std::optional<std::string> refused = refusal(shown_, calls_.syntax()))
+    if (names_stream(shown, calls_.syntax()))
+      return DeleteOutcome{false, "不能强制删除文件的数据流:\n" + shown};
+    target_.name_for_system(calls_);
+    if (!calls_.exists(target_.system_form())) return not_found_on_drive();
+    if (std::optional<std::string> refused = refusal(shown, calls_.syntax()))
       return DeleteOutcome{false, std::move(*refused)};
-    if (std::optional<std::string> refused = guarded_folder(asked_, calls_))
-      return DeleteOutcome{false, *refused + shown_};
-    recorded_ = record_entry(calls_, asked_);
-    if (recorded_.ambiguous)
-      return DeleteOutcome{false, "目标名称不唯一（仅大小写不同）:\n" + shown_};
-    asked_ = recorded_.path;
+    if (std::optional<std::string> refused = guarded_folder(target_.system_form(), calls_))
+      return DeleteOutcome{false, *refused + shown};
+    if (!target_.record(calls_))
+      return DeleteOutcome{false, "目标名称不唯一（仅大小写不同）:\n" + shown};
     return std::nullopt;
   }
 
-  DeleteOutcome not_found() const { return {false, "找不到目标:\n" + shown_}; }
+  DeleteOutcome not_found() const { return {false, "找不到目标:\n" + target_.shown()}; }
 
   // A drive mapped in the user's session is not one here: the outcome says so, and what to
   // type instead.
   DeleteOutcome not_found_on_drive() {
     DeleteOutcome outcome = not_found();
-    if (const std::optional<UnseenDrive> drive = calls_.unseen_drive(shown_)) {
+    if (const std::optional<UnseenDrive> drive = calls_.unseen_drive(target_.shown())) {
       outcome.msg += '\n';
-      outcome.msg += unseen_drive_line(shown_, *drive);
+      outcome.msg += unseen_drive_line(target_.shown(), *drive);
     }
     return outcome;
   }
@@ -203,25 +190,26 @@ class Deletion {
   // with other names goes before any tool, and where one stays, no tool runs at all. True
   // where the target is gone.
   bool settle_links_and_names() {
-    is_dir_ = calls_.is_dir(asked_);
-    is_link_ = calls_.is_link(asked_);
+    const std::string& path = target_.entry_path();
+    is_dir_ = calls_.is_dir(path);
+    is_link_ = calls_.is_link(path);
     // Every tool would act on what such a link leads to; the own removal leaves it and names it.
-    if (is_link_ && calls_.link_acts_on_destination(asked_)) {
+    if (is_link_ && calls_.link_acts_on_destination(path)) {
       tools_run_ = false;
       link_left_ = true;
       return false;
     }
-    whole_tree_ = is_folder() && calls_.remove_links_inside(asked_, found_);
+    whole_tree_ = is_folder() && calls_.remove_links_inside(path, found_);
     // So would they in the tree that holds one.
     if (!found_.kept_link.empty()) {
       tools_run_ = false;
       link_left_ = true;
     }
-    const NamesOfShared shared =
-        settle_shared_names(calls_, asked_, shown_, is_dir_, is_link_, found_);
-    if (shared.name_removed && gone()) return true;
-    if (!shared.kept_line.empty()) {
-      errors_.push_back(shared.kept_line);
+    const OtherNamesOutcome other_names =
+        settle_other_names(calls_, path, target_.shown(), is_dir_, is_link_, found_);
+    if (other_names.name_removed && gone()) return true;
+    if (!other_names.kept_line.empty()) {
+      errors_.push_back(other_names.kept_line);
       tools_run_ = false;
     }
     return false;
@@ -229,11 +217,9 @@ class Deletion {
 
   // Attributes, ownership and permissions. True where the target is gone.
   bool prepare() {
-    // A name inside that Win32 would rewrite, or a path too long for the plain form, is
-    // reached only below the folder's extended form; the queries keep asking `asked_`.
-    for_tools_ = found_.needs_extended_form ? extended_path_form(asked_, calls_.syntax()) : asked_;
+    target_.settle_tool_form(found_.needs_extended_form, calls_.syntax());
     const Preparation preparation =
-        preparation_commands(for_tools_, is_dir_, is_link_,
+        preparation_commands(target_.for_tools(), is_dir_, is_link_,
                              whole_tree_ ? FolderReach::kWholeTree : FolderReach::kFolderItself);
 
     if (gone()) return true;
@@ -275,12 +261,12 @@ class Deletion {
   // Each delete command in turn; the last one's error is the one that counts. True where the
   // target is gone.
   bool attempts() {
-    for (const DeleteStrategy& strategy : delete_strategies(for_tools_, is_dir_, is_link_)) {
+    for (const DeleteAttempt& attempt : delete_attempts(target_.for_tools(), is_dir_, is_link_)) {
       if (gone()) return true;
       calls_.report_step(DeletionStep::kDeleting);
-      const ToolResult result = calls_.run_tool(strategy.cmd, tool_folder_);
+      const ToolResult result = calls_.run_tool(attempt.cmd, tool_folder_);
       const std::string text = error_text(result);
-      last_error_ = "[" + strategy.name + "] " + (text.empty() ? "未知错误" : text);
+      last_error_ = "[" + attempt.name + "] " + (text.empty() ? "未知错误" : text);
     }
     return false;
   }
@@ -290,19 +276,19 @@ class Deletion {
   bool own_removal() {
     if (gone()) return true;
     if (calls_.has_own_removal()) calls_.report_step(DeletionStep::kDeleting);
-    std::optional<OwnRemovalResult> own = calls_.own_removal(asked_);
+    std::optional<OwnRemovalResult> own = calls_.own_removal(target_.entry_path());
     if (!own) return false;
     if (gone()) return true;
     if (own->only_in_use && wait_for_release(*own)) return true;
     if (own->marked && marked_name_went(own->stayed)) {
-      own = calls_.own_removal(asked_);
+      own = calls_.own_removal(target_.entry_path());
       if (!own) return false;
       if (gone()) return true;
     }
     marked_ = own->marked;
     const std::string message = before_colon(own->message);
     last_error_ = "[valmoro] " + (message.empty() ? "未知错误" : message) + ": " +
-                  (own->stayed.empty() ? asked_ : own->stayed);
+                  (own->stayed.empty() ? target_.entry_path() : own->stayed);
     return false;
   }
 
@@ -315,7 +301,7 @@ class Deletion {
     calls_.report_step(DeletionStep::kWaitingForRelease);
     for (const std::chrono::milliseconds time : kInUsePauses) {
       calls_.pause(time);
-      own = calls_.own_removal(asked_).value_or(OwnRemovalResult{});
+      own = calls_.own_removal(target_.entry_path()).value_or(OwnRemovalResult{});
       if (gone()) return true;
       if (!own.only_in_use) return false;
     }
@@ -337,30 +323,28 @@ class Deletion {
   // The confirmed entry stayed: every error, then who holds it.
   DeleteOutcome failure() {
     if (!last_error_.empty()) errors_.push_back(last_error_);
-    DeleteOutcome outcome{
-        false, failure_message(shown_, errors_), asked_, is_folder(), {}, recorded_.identity};
+    DeleteOutcome outcome{false,
+                          failure_message(target_.shown(), errors_),
+                          target_.entry_path(),
+                          is_folder(),
+                          {},
+                          target_.identity()};
     outcome.nothing_to_schedule = marked_ || link_left_;
     if (calls_.looks_for_holders()) calls_.report_step(DeletionStep::kFindingHolders);
-    outcome.holders = calls_.find_holders(asked_, outcome.surviving_is_dir);
+    outcome.holders = calls_.find_holders(target_.entry_path(), outcome.surviving_is_dir);
     if (!outcome.holders.empty()) outcome.msg += "\n\n" + holder_lines(outcome.holders);
     return outcome;
   }
 
-  // The target as the user confirmed it: every message shows it.
-  const std::string& shown_;
-  // What the queries and the own removal get: the form that names exactly the confirmed text,
-  // once recorded with its last name as its folder lists it.
-  std::string asked_;
+  // The target in each of its forms, each settled by its stage (target.h).
+  Target target_;
   GuardedPlatform& calls_;
-  RecordedEntry recorded_;
   std::string tool_folder_;
   bool is_dir_ = false;
   bool is_link_ = false;
   TreeFindings found_;
   // Every link inside removed: the preparation goes through the whole tree.
   bool whole_tree_ = false;
-  // What the tools get: asked_, or its extended form.
-  std::string for_tools_;
   // False where a name of a file with other names stayed.
   bool tools_run_ = true;
   std::vector<std::string> errors_;
@@ -379,12 +363,6 @@ DeleteOutcome with_internal_errors(DeleteOutcome outcome, const std::vector<std:
 }
 
 }  // namespace
-
-std::string resolve_target(std::string_view text, const DeletionPlatform& platform) {
-  return resolve_target(text, platform.syntax, [&platform](const std::string& path) {
-    return platform.exists(path) || (platform.is_link && platform.is_link(path));
-  });
-}
 
 DeleteOutcome delete_target(const std::string& target, const DeletionPlatform& platform) {
   GuardedPlatform calls(platform);
