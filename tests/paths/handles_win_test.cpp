@@ -2,7 +2,7 @@
 // the one way the own removal, the removal of a shared name and every walk ask both. Wine 8
 // makes no Windows links, so the links' rows of that reading are tested by their reparse tags
 // (reparse_tag_test.cpp).
-#include "paths/folder_handles_win.h"
+#include "paths/handles_win.h"
 
 #include <windows.h>
 
@@ -51,8 +51,7 @@ TEST(FolderHandlesWin, TheParentFolderIsOpenedForTheEntryThePathNames) {
     EXPECT_EQ(parent.error, 0u);
     EXPECT_EQ(parent.name, c.name);
     Win32Handle entry;
-    ASSERT_TRUE(
-        NT_SUCCESS(open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, entry)));
+    ASSERT_TRUE(open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, entry).ok());
     const std::optional<EntryKind> kind = entry_kind(entry.get());
     ASSERT_TRUE(kind.has_value());
     EXPECT_EQ(kind->kind, c.kind);
