@@ -258,7 +258,7 @@ OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_
   // Entries such as nul, "a." or paths beyond MAX_PATH are reached only in the extended form.
   const ParentFolder parent = open_parent_folder(path);
   if (!parent.folder.valid()) {
-    removal.stayed(win32_error(parent.error), path);
+    removal.stayed(parent.error, path);
     return std::move(removal).result();
   }
   // The target as its folder lists it, a link there one whatever its handle says; else its

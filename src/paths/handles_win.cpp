@@ -269,15 +269,13 @@ ParentFolder open_parent_folder(const std::string& path) {
   const std::size_t cut = full.find_last_of('\\');
   if (cut != std::string::npos) parent.name = to_wide(full.substr(cut + 1));
   if (parent.name.empty() || parent.name == L"." || parent.name == L"..") {
-    parent.error = ERROR_INVALID_NAME;
+    parent.error = win32_error(ERROR_INVALID_NAME);
     return parent;
   }
   std::string folder = full.substr(0, cut);
   if (classify_path(folder, PathSyntax::kWindows) == PathPlace::kVolumeRoot) folder += '\\';
-  parent.folder.reset(CreateFileW(to_wide(folder).c_str(),
-                                  FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, kShareAll,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!parent.folder.valid()) parent.error = GetLastError();
+  parent.error = open_path(to_wide(folder), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                           parent.folder, AtLink::kFollowed);
   return parent;
 }
 

@@ -174,7 +174,7 @@ std::optional<FolderEntry> listed_entry(const std::string& path);
 struct ParentFolder {
   Win32Handle folder;
   std::wstring name;
-  DWORD error = 0;
+  std::error_code error;
 };
 ParentFolder open_parent_folder(const std::string& path);
 

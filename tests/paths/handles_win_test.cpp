@@ -49,8 +49,8 @@ TEST(HandlesWin, TheParentFolderIsOpenedForTheEntryThePathNames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     const ParentFolder parent = open_parent_folder(c.path);
-    ASSERT_TRUE(parent.folder.valid()) << parent.error;
-    EXPECT_EQ(parent.error, 0u);
+    ASSERT_TRUE(parent.folder.valid()) << parent.error.value();
+    EXPECT_FALSE(parent.error);
     EXPECT_EQ(parent.name, c.name);
     Win32Handle entry;
     ASSERT_TRUE(open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, entry).ok());
@@ -81,7 +81,7 @@ TEST(HandlesWin, NoParentFolderForARootOrAMissingFolder) {
     SCOPED_TRACE(c.path);
     const ParentFolder parent = open_parent_folder(c.path);
     EXPECT_FALSE(parent.folder.valid());
-    EXPECT_EQ(parent.error, c.error);
+    EXPECT_EQ(parent.error, win32_error(c.error));
   }
 }
 
