@@ -73,7 +73,7 @@ class TreeWalk {
 
   TreeVisitor& visitor_;
   WalkFailures failures_;
-  const AfterListing& after_listing_;
+  const AfterListing after_listing_;
 };
 
 }  // namespace valmoro

@@ -1,4 +1,4 @@
-// The walk that takes the links out of a folder target, on real files.
+// The tools' tree made ready on real files: links and names of files with others taken out.
 #include "paths/tree_for_tools.h"
 
 #include <gtest/gtest.h>
