@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/owned_handle_win.h"
@@ -13,7 +14,7 @@
 #include "base/utf16.h"
 #include "base/wide_text_win.h"
 #include "deletion/own_removal.h"
-#include "paths/folder_handles_win.h"
+#include "paths/handles_win.h"
 #include "paths/other_names_win.h"
 #include "paths/path_form.h"
 #include "paths/reparse_tag.h"
@@ -23,8 +24,6 @@ namespace {
 
 using Handle = Win32Handle;
 
-constexpr NTSTATUS kAccessDenied = static_cast<NTSTATUS>(0xC0000022);
-constexpr NTSTATUS kDeletePending = static_cast<NTSTATUS>(0xC0000056);
 // What keeps an entry from being removed, and what clearing it means on Windows.
 constexpr DWORD kRefusing = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN;
 // Wine resolves the whole path of every open one folder at a time, so an open costs in
@@ -39,33 +38,21 @@ constexpr std::size_t kMoveUpDepth = 64;
 // below the folder; on Windows, where every open is relative to its parent, moving changes
 // nothing of what goes.
 constexpr std::size_t kMoveUpUnits = 1024;
-constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035);
 // A link whose handle describes what it leads to (Wine's view of a Unix symbolic link): every
 // deletion through it would take the destination, so it is left as it is.
 constexpr const char* kLinkLeft = "无法只删除链接本身，它指向的内容未被改动";
 
-// Marks the open entry for deletion, which the system carries out when its last handle closes.
-DWORD mark_for_deletion(HANDLE entry) {
-  FILE_DISPOSITION_INFO disposition{TRUE};
-  return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition)
-             ? 0
-             : GetLastError();
-}
-
 // Deletes through the entry's own handle; one that refuses has its read-only, system and
 // hidden attributes cleared through that handle and is tried once more.
-DWORD delete_through(HANDLE entry, DWORD attributes) {
-  const DWORD error = mark_for_deletion(entry);
-  if (error != ERROR_ACCESS_DENIED || (attributes & kRefusing) == 0) return error;
+std::error_code delete_entry(HANDLE entry, DWORD attributes) {
   // Several names share one file's attributes, and a name outside the target would lose its
   // read-only attribute too: such a name goes with nothing of the file changed, or stays.
-  if (name_count(entry) > 1) return delete_name_keeping_file(entry) == 0 ? 0 : error;
-  // Zero times leave the entry's times as they are.
-  FILE_BASIC_INFO basic{};
-  basic.FileAttributes = attributes & ~kRefusing;
-  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  if (!SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof basic)) return error;
-  return mark_for_deletion(entry);
+  const auto other_names = [](HANDLE refusing,
+                              const std::error_code& refused) -> std::optional<std::error_code> {
+    if (name_count(refusing) <= 1) return std::nullopt;
+    return delete_name_keeping_file(refusing) ? refused : std::error_code();
+  };
+  return delete_through(entry, attributes, kRefusing, other_names);
 }
 
 // A folder as the removal holds it open: its handle, its path as shown, how deep below the
@@ -91,24 +78,24 @@ class Removal {
     const ACCESS_MASK wanted = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE |
                                (listed_folder ? FILE_LIST_DIRECTORY | FILE_TRAVERSE : 0);
     Handle entry;
-    NTSTATUS status = open_in_folder(parent.handle, listed.name, wanted, entry);
+    NtResult opened = open_in_folder(parent.handle, listed.name, wanted, entry);
     // Without the privileges, the parent's right to delete its children grants DELETE but not
     // the attributes: the entry still goes, unless its read-only attribute stops it.
-    if (status == kAccessDenied)
-      status = open_in_folder(parent.handle, listed.name, wanted & ~FILE_WRITE_ATTRIBUTES, entry);
+    if (opened.status == kStatusAccessDenied)
+      opened = open_in_folder(parent.handle, listed.name, wanted & ~FILE_WRITE_ATTRIBUTES, entry);
     // Windows refuses to open a name whose deletion is pending.
-    if (status == kDeletePending) {
+    if (opened.status == kStatusDeletePending) {
       marked(path);
       return;
     }
-    if (!NT_SUCCESS(status)) {
-      stayed(error_of(status), path);
+    if (!opened.ok()) {
+      stayed(opened.error, path);
       return;
     }
     // What the entry is, every answer heard: a link is never entered.
     const std::optional<SeenEntry> seen = seen_entry(entry.get(), listed, parent.named);
     if (!seen) {
-      stayed(GetLastError(), path);
+      stayed(last_error(), path);
       return;
     }
     if (!seen->own_handle) {
@@ -132,14 +119,14 @@ class Removal {
     std::vector<FolderEntry> first;
     const OpenFolder folder{entry.get(), path, depth, FolderPath(entry.get())};
     if (entered) empty_folder(folder, first);
-    DWORD error = delete_through(entry.get(), seen->attributes);
+    std::error_code error = delete_entry(entry.get(), seen->attributes);
     // Entries made inside meanwhile, a link in the place of a folder moved away among them,
     // get one more pass, and only they; not where one of its own stayed, which would stay
     // again.
-    if (entered && error == ERROR_DIR_NOT_EMPTY && stayed_count_ == stayed_before &&
+    if (entered && error == win32_error(ERROR_DIR_NOT_EMPTY) && stayed_count_ == stayed_before &&
         empty_what_is_new(folder, first))
-      error = delete_through(entry.get(), seen->attributes);
-    if (error != 0) {
+      error = delete_entry(entry.get(), seen->attributes);
+    if (error) {
       stayed(error, path);
       return;
     }
@@ -148,9 +135,9 @@ class Removal {
     if (depth == 0) {
       entry.reset();
       Handle again;
-      const NTSTATUS found =
+      const NtResult found =
           open_in_folder(parent.handle, listed.name, FILE_READ_ATTRIBUTES, again);
-      if (NT_SUCCESS(found) || found == kDeletePending) marked(path);
+      if (found.ok() || found.status == kStatusDeletePending) marked(path);
     }
   }
 
@@ -163,14 +150,14 @@ class Removal {
 
   // The first entry that stays is the one reported; the rest of the tree is still removed.
   // A folder that is not empty is no cause of its own where entries stayed inside it.
-  void stayed(DWORD error, const std::string& path) {
-    if (error == ERROR_SHARING_VIOLATION) {
+  void stayed(const std::error_code& error, const std::string& path) {
+    if (error == win32_error(ERROR_SHARING_VIOLATION)) {
       in_use_seen_ = true;
-    } else if (error != ERROR_DIR_NOT_EMPTY) {
+    } else if (error != win32_error(ERROR_DIR_NOT_EMPTY)) {
       stayed_otherwise_ = true;
     }
-    if (error != ERROR_DIR_NOT_EMPTY) other_cause_ = true;
-    left(system_message(error), path);
+    if (error != win32_error(ERROR_DIR_NOT_EMPTY)) other_cause_ = true;
+    left(system_message(static_cast<DWORD>(error.value())), path);
   }
 
  private:
@@ -197,16 +184,16 @@ class Removal {
     if (top_ == nullptr) return std::nullopt;
     for (int tries = 0; tries < 100; ++tries) {
       const std::wstring name = L"valmoro-moved-" + std::to_wstring(++moved_);
-      const NTSTATUS status = rename_into_folder(entry, top_, name);
-      if (NT_SUCCESS(status)) return child_path(top_path_, from_wide(name), PathSyntax::kWindows);
-      if (status != kNameCollision) return std::nullopt;
+      const NtResult renamed = rename_into_folder(entry, top_, name);
+      if (renamed.ok()) return child_path(top_path_, from_wide(name), PathSyntax::kWindows);
+      if (renamed.status != kStatusNameCollision) return std::nullopt;
     }
     return std::nullopt;
   }
 
   // Removes every entry of the open folder, listed into `entries`.
   void empty_folder(const OpenFolder& folder, std::vector<FolderEntry>& entries) {
-    if (const DWORD error = list_folder(folder.handle, entries)) {
+    if (const std::error_code error = list_folder(folder.handle, entries)) {
       stayed(error, folder.path);
       return;
     }
@@ -225,7 +212,7 @@ class Removal {
     const auto by_name = [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; };
     std::sort(first.begin(), first.end(), by_name);
     std::vector<FolderEntry> entries;
-    if (const DWORD error = list_folder(folder.handle, entries)) {
+    if (const std::error_code error = list_folder(folder.handle, entries)) {
       stayed(error, folder.path);
       return false;
     }
@@ -282,7 +269,7 @@ OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_
     listed.reparse_tag = entry->reparse_tag;
   } else {
     Handle target;
-    if (NT_SUCCESS(open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, target)))
+    if (open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, target).ok())
       if (const std::optional<EntryKind> kind = entry_kind(target.get()))
         listed.attributes = kind->attributes;
   }

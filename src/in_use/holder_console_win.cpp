@@ -9,6 +9,7 @@
 #include "base/process_image_win.h"
 #include "in_use/holder_kinds_win.h"
 #include "in_use/image_subsystem.h"
+#include "paths/handles_win.h"
 
 namespace valmoro {
 namespace {
@@ -19,9 +20,8 @@ bool runs_console_program(std::uint32_t pid) {
   const std::wstring image = process_image_path(process.get());
   if (image.empty()) return false;
   // Read only, and shared every way: a running program's file is open in its own process.
-  const Win32Handle file(CreateFileW(image.c_str(), GENERIC_READ,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const Win32Handle file(CreateFileW(image.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return false;
   std::string start(kImageHeaderBytes, '\0');
   DWORD read = 0;

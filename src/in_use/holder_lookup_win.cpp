@@ -29,6 +29,7 @@
 #include "in_use/holder_kinds_win.h"
 #include "in_use/holder_lookup.h"
 #include "in_use/holder_scan.h"
+#include "paths/handles_win.h"
 #include "paths/path_form.h"
 
 namespace valmoro {
@@ -62,15 +63,9 @@ struct HandleTableHead {
 
 constexpr int kNamingThreads = 16;
 
-using QuerySystemInformationFn = LONG(NTAPI*)(ULONG, void*, ULONG, ULONG*);
-
-// The whole table; empty when it cannot be had. ntdll is in every process, so it is looked up
-// there rather than linked.
+// The whole table; empty when it cannot be had.
 std::vector<HandleEntry> handle_table() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (ntdll == nullptr) return {};
-  const auto query = reinterpret_cast<QuerySystemInformationFn>(
-      reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQuerySystemInformation")));
+  const auto query = ntdll().query_system_information;
   if (query == nullptr) return {};
   // ULONG_PTR elements keep the rows aligned.
   std::vector<ULONG_PTR> buffer((std::size_t{1} << 20) / sizeof(ULONG_PTR));
@@ -129,9 +124,10 @@ std::wstring long_form(const std::wstring& path) {
 
 // Opened with no access and every sharing mode, so that a holder's sharing does not stand in
 // the way.
-Handle open_to_name(const std::wstring& path, DWORD flags) {
-  return Handle(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+Handle open_to_name(const std::wstring& path, AtLink at_link) {
+  Handle opened;
+  open_path(path, 0, opened, at_link);
+  return opened;
 }
 
 // The target as the handles will show it, and whether its case is the file system's own.
@@ -145,7 +141,7 @@ struct TargetForm {
 // target is removed as the link. Where it will not open, its full path in the \\?\ form.
 TargetForm target_form(const std::string& target, Handle& opened) {
   const std::wstring wide = to_wide(target);
-  opened = open_to_name(wide, FILE_FLAG_OPEN_REPARSE_POINT);
+  opened = open_to_name(wide, AtLink::kItself);
   TargetForm form;
   if (opened.valid()) form.path = final_path(opened.get());
   form.as_stored = !form.path.empty();
@@ -161,7 +157,7 @@ TargetForm target_form(const std::string& target, Handle& opened) {
 std::wstring loaded_form(const std::wstring& path) {
   std::wstring form = long_form(path);
   if (form.empty()) return {};
-  const Handle file = open_to_name(form, 0);
+  const Handle file = open_to_name(form, AtLink::kFollowed);
   std::wstring named = file.valid() ? final_path(file.get()) : std::wstring();
   return named.empty() ? form : named;
 }

@@ -8,13 +8,14 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/owned_handle_win.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "in_use/restart_deletion.h"
-#include "paths/folder_handles_win.h"
+#include "paths/handles_win.h"
 #include "paths/path_form.h"
 #include "paths/reparse_tag.h"
 
@@ -23,15 +24,15 @@ namespace {
 
 constexpr ACCESS_MASK kList = FILE_LIST_DIRECTORY | FILE_TRAVERSE;
 
-bool fail(RestartSchedule& schedule, DWORD error) {
+bool fail(RestartSchedule& schedule, const std::error_code& error) {
   schedule.ok = false;
-  schedule.error = system_message(error);
+  schedule.error = system_message(static_cast<DWORD>(error.value()));
   return false;
 }
 
 bool schedule_one(const std::string& path, RestartSchedule& schedule) {
   if (!MoveFileExW(to_wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
-    return fail(schedule, GetLastError());
+    return fail(schedule, last_error());
   }
   ++schedule.scheduled;
   return true;
@@ -41,7 +42,7 @@ bool schedule_one(const std::string& path, RestartSchedule& schedule) {
 // is entered only where its own handle shows a folder: a link goes as itself.
 bool schedule_contents(HANDLE folder, const std::string& path, RestartSchedule& schedule) {
   std::vector<FolderEntry> entries;
-  if (const DWORD error = list_folder(folder, entries)) return fail(schedule, error);
+  if (const std::error_code error = list_folder(folder, entries)) return fail(schedule, error);
   FolderPath folder_path(folder);
   for (const FolderEntry& entry : entries) {
     // An entry named "a." or "nul" takes the \\?\ form, as the queries would give it.
@@ -51,19 +52,19 @@ bool schedule_contents(HANDLE folder, const std::string& path, RestartSchedule& 
     if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
         classify_listed_entry(entry.attributes, entry.reparse_tag) == WalkEntry::kLink) {
       Win32Handle inner;
-      const NTSTATUS listable =
+      const NtResult listable =
           open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES | kList, inner);
       // A link may deny listing (Windows' compatibility junctions do): it is still asked what
       // it is, and goes as itself.
-      if (!NT_SUCCESS(listable)) {
-        const NTSTATUS asked = open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES, inner);
-        if (!NT_SUCCESS(asked)) return fail(schedule, error_of(asked));
+      if (!listable.ok()) {
+        const NtResult asked = open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES, inner);
+        if (!asked.ok()) return fail(schedule, asked.error);
       }
       const std::optional<SeenEntry> kind = seen_entry(inner.get(), entry, folder_path);
-      if (!kind) return fail(schedule, GetLastError());
-      if (!kind->own_handle) return fail(schedule, ERROR_CANT_RESOLVE_FILENAME);
+      if (!kind) return fail(schedule, last_error());
+      if (!kind->own_handle) return fail(schedule, win32_error(ERROR_CANT_RESOLVE_FILENAME));
       if (kind->kind == WalkEntry::kFolder) {
-        if (!NT_SUCCESS(listable)) return fail(schedule, error_of(listable));
+        if (!listable.ok()) return fail(schedule, listable.error);
         if (!schedule_contents(inner.get(), child, schedule)) return false;
       }
     }
@@ -74,13 +75,12 @@ bool schedule_contents(HANDLE folder, const std::string& path, RestartSchedule& 
 
 // The target folder's own contents; a target that is now a link has none to go through.
 bool schedule_target_contents(const std::string& target, RestartSchedule& schedule) {
-  const Win32Handle folder(
-      CreateFileW(to_wide(target).c_str(), FILE_READ_ATTRIBUTES | kList | SYNCHRONIZE,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!folder.valid()) return fail(schedule, GetLastError());
+  Win32Handle folder;
+  if (const std::error_code error =
+          open_path(to_wide(target), FILE_READ_ATTRIBUTES | kList | SYNCHRONIZE, folder))
+    return fail(schedule, error);
   const std::optional<EntryKind> kind = entry_kind(folder.get());
-  if (!kind) return fail(schedule, GetLastError());
+  if (!kind) return fail(schedule, last_error());
   return kind->kind != WalkEntry::kFolder || schedule_contents(folder.get(), target, schedule);
 }
 

@@ -5,16 +5,10 @@
 #include "base/owned_handle_win.h"
 #include "base/wide_text_win.h"
 #include "paths/file_identity.h"
+#include "paths/handles_win.h"
 
 namespace valmoro {
 namespace {
-
-HANDLE open_for_identity(const std::wstring& path, LinkHandling links, DWORD access) {
-  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;  // folders open too
-  if (links == LinkHandling::kLinkItself) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, flags, nullptr);
-}
 
 std::optional<FileIdentity> identity_of(HANDLE file) {
   FileIdentity identity;
@@ -41,10 +35,11 @@ std::optional<FileIdentity> identity_of(HANDLE file) {
 std::optional<FileIdentity> file_identity(const std::string& path, LinkHandling links) {
   if (path.empty()) return std::nullopt;
   const std::wstring wide = to_wide(path);
-  Win32Handle file(open_for_identity(wide, links, FILE_READ_ATTRIBUTES));
+  const AtLink at_link = links == LinkHandling::kLinkItself ? AtLink::kItself : AtLink::kFollowed;
+  Win32Handle file;
   // A DACL that denies even reading attributes still lets the file be opened for nothing.
-  if (!file.valid() && GetLastError() == ERROR_ACCESS_DENIED)
-    file.reset(open_for_identity(wide, links, 0));
+  if (open_path(wide, FILE_READ_ATTRIBUTES, file, at_link) == win32_error(ERROR_ACCESS_DENIED))
+    open_path(wide, 0, file, at_link);
   if (!file.valid()) return std::nullopt;
   return identity_of(file.get());
 }

@@ -1,11 +1,12 @@
 #include <windows.h>
 
 #include <optional>
+#include <system_error>
 
 #include "base/owned_handle_win.h"
 #include "base/wide_text_win.h"
 #include "paths/file_queries.h"
-#include "paths/folder_handles_win.h"
+#include "paths/handles_win.h"
 
 namespace valmoro {
 namespace {
@@ -16,10 +17,9 @@ namespace {
 std::optional<DWORD> final_attributes(const std::string& path) {
   if (path.empty()) return std::nullopt;
   const std::wstring wide = to_wide(path);
-  const Win32Handle file(CreateFileW(wide.c_str(), 0,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (file.valid()) {
+  Win32Handle file;
+  const std::error_code failed = open_path(wide, 0, file, AtLink::kFollowed);
+  if (!failed) {
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileInformationByHandle(file.get(), &info) != 0) return info.dwFileAttributes;
     return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<DWORD> final_attributes(const std::string& path) {
   // Files in use or locked down are this tool's very targets: something is there even if
   // it will not open, so ask for its attributes without opening it. So is a link that Win32
   // cannot follow (a WSL symbolic link): its own attributes then answer.
-  const DWORD error = GetLastError();
+  const DWORD error = static_cast<DWORD>(failed.value());
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
       error == ERROR_CANT_ACCESS_FILE) {
     const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -43,7 +43,7 @@ std::optional<SeenEntry> seen_at(const std::string& path) {
   const ParentFolder parent = open_parent_folder(path);
   if (!parent.folder.valid()) return std::nullopt;
   Win32Handle entry;
-  if (!NT_SUCCESS(open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, entry)))
+  if (!open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, entry).ok())
     return std::nullopt;
   FolderEntry listed{parent.name, 0};
   if (const std::optional<FolderEntry> found = listed_entry(path)) {

@@ -10,7 +10,7 @@
 #include "base/privilege_win.h"
 #include "base/utf16.h"
 #include "base/wide_text_win.h"
-#include "paths/folder_handles_win.h"
+#include "paths/handles_win.h"
 #include "paths/link_walk.h"
 #include "paths/other_names_win.h"
 #include "paths/path_form.h"
@@ -24,42 +24,23 @@ static_assert(kAttributeReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
 
 using Handle = Win32Handle;
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr ACCESS_MASK kList = FILE_LIST_DIRECTORY | FILE_TRAVERSE;
 constexpr ACCESS_MASK kRemove = DELETE | FILE_WRITE_ATTRIBUTES;
 
 // The entry itself, never what a reparse point leads to; backup semantics open folders and,
 // with the privilege held, pass over entries that would deny the listing.
 Handle open_entry(const std::wstring& path, DWORD access) {
-  return Handle(CreateFileW(path.c_str(), access | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  Handle entry;
+  open_path(path, access | SYNCHRONIZE, entry);
+  return entry;
 }
 
 // True only where the system, asked by name, says the entry is a plain file (no folder, no
 // reparse point) with no other name.
 bool plain_file_with_one_name(HANDLE folder, const std::wstring& name) {
   EntryStat stat{};
-  return NT_SUCCESS(stat_in_folder(folder, name, stat)) && stat.names == 1 &&
-         stat.reparse_tag == 0 &&
+  return stat_in_folder(folder, name, stat).ok() && stat.names == 1 && stat.reparse_tag == 0 &&
          (stat.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-}
-
-bool mark_for_deletion(HANDLE entry) {
-  FILE_DISPOSITION_INFO disposition{TRUE};
-  return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition);
-}
-
-// A link goes through its own handle; a read-only link, whose attributes are its own, has the
-// attribute cleared through that handle and is tried once more.
-bool remove_link_through(HANDLE link, DWORD attributes) {
-  if (mark_for_deletion(link)) return true;
-  if (GetLastError() != ERROR_ACCESS_DENIED || (attributes & FILE_ATTRIBUTE_READONLY) == 0)
-    return false;
-  FILE_BASIC_INFO basic{};
-  basic.FileAttributes = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  return SetFileInformationByHandle(link, FileBasicInfo, &basic, sizeof basic) &&
-         mark_for_deletion(link);
 }
 
 // One folder's place in the tree: its path as shown (the folder as given, then the names
@@ -78,7 +59,7 @@ class Walk {
   // the rest of the tree is still walked, so that as few links as possible are left.
   bool folder(HANDLE folder, const Place& place) {
     std::vector<FolderEntry> entries;
-    if (list_folder(folder, entries) != 0) return false;
+    if (list_folder(folder, entries)) return false;
     if (listed_) listed_(place.shown);
     FolderPath folder_path(folder);
     bool complete = true;
@@ -111,7 +92,7 @@ class Walk {
     ACCESS_MASK granted = 0;
     bool opened = false;
     for (const ACCESS_MASK extra : may_be_folder ? first_folder : first_file) {
-      if (NT_SUCCESS(open_in_folder(folder, listed.name, FILE_READ_ATTRIBUTES | extra, handle))) {
+      if (open_in_folder(folder, listed.name, FILE_READ_ATTRIBUTES | extra, handle).ok()) {
         granted = extra;
         opened = true;
         break;
@@ -128,7 +109,11 @@ class Walk {
           if (found_.kept_link.empty()) found_.kept_link = place.shown;
           return false;
         }
-        if ((granted & DELETE) == 0 || !remove_link_through(handle.get(), attributes)) return false;
+        // It goes through its own handle; a read-only link, whose attributes are its own, has
+        // the attribute cleared through that handle and is tried once more.
+        if ((granted & DELETE) == 0 ||
+            delete_through(handle.get(), attributes, FILE_ATTRIBUTE_READONLY))
+          return false;
         --found_.entries;
         return true;
       case WalkEntry::kFolder:
@@ -139,7 +124,7 @@ class Walk {
       case WalkEntry::kFile:
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name_count(handle.get()) <= 1)
           return true;
-        if ((granted & DELETE) != 0 && delete_name_keeping_file(handle.get()) == 0) {
+        if ((granted & DELETE) != 0 && !delete_name_keeping_file(handle.get())) {
           --found_.entries;
           return true;
         }
@@ -189,9 +174,7 @@ bool remove_link_itself(const std::string& path, bool to_folder) {
         !GetFileInformationByHandleEx(link.get(), FileBasicInfo, &basic, sizeof basic) ||
         (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) == 0)
       return false;
-    basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    if (!SetFileInformationByHandle(link.get(), FileBasicInfo, &basic, sizeof basic)) return false;
+    if (clear_attributes(link.get(), basic.FileAttributes, FILE_ATTRIBUTE_READONLY)) return false;
   }
   return remove();
 }

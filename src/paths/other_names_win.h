@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <system_error>
+
 namespace valmoro {
 
 // The names of the open file (FileStandardInfo's NumberOfLinks); 0 when it cannot be read.
@@ -13,7 +15,7 @@ DWORD name_count(HANDLE entry);
 // FILE_WRITE_ATTRIBUTES, and changes nothing of the file: FileDispositionInfoEx with the
 // read-only attribute ignored (POSIX semantics where the file system has them); where the
 // system lacks that class, read-only is cleared, the name marked and the attributes set back,
-// all through this handle. 0, or the system's error; the name stays after an error.
-DWORD delete_name_keeping_file(HANDLE entry);
+// all through this handle. The system's error where the name stays.
+std::error_code delete_name_keeping_file(HANDLE entry);
 
 }  // namespace valmoro

@@ -1,6 +1,6 @@
 #pragma once
 // POSIX only: a path's folder, opened as the path names it, and the path's last name in it, for
-// calls relative to that folder (the Windows counterpart is in folder_handles_win.h).
+// calls relative to that folder (the Windows counterpart is in handles_win.h).
 
 #include <fcntl.h>
 

@@ -3,6 +3,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "base/system_folder_win.h"
 #include "base/wide_text_win.h"
 #include "base/win32_text.h"
 #include "paths/named_folders_win.h"
@@ -29,7 +30,7 @@ std::wstring inside(const std::wstring& folder, const char* name) {
 
 std::vector<std::string> system_folders() {
   const std::wstring windows = folder_from(GetWindowsDirectoryW);
-  const std::wstring system = folder_from(GetSystemDirectoryW);
+  const std::wstring system = system_folder();
   return present_folders({
       windows,
       inside(windows, "WinSxS"),

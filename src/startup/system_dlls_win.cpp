@@ -24,7 +24,9 @@ constexpr const wchar_t* kLoadedByBareName[] = {
 // used; that finds only a DLL already in the process, which a delay-loaded one is not yet.
 constexpr const wchar_t* kLookedUpAsLoaded[] = {L"shell32.dll"};
 
-// <system folder>\<name>, or nullptr; no C runtime yet, so Win32 text calls only.
+// <system folder>\<name>, or nullptr; no C runtime yet, so Win32 text calls only, into a
+// buffer on the stack: base's system_folder() grows a std::wstring, whose heap is the C
+// runtime's, and runs here before that exists.
 HMODULE load_from_system_folder(const wchar_t* name) {
   wchar_t path[MAX_PATH + 32];
   const UINT n = GetSystemDirectoryW(path, MAX_PATH);

@@ -12,9 +12,9 @@
 #include "base/command_line.h"
 #include "base/owned_handle_win.h"
 #include "base/path_syntax.h"
+#include "base/system_folder_win.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
-#include "base/win32_text.h"
 #include "tools/tool_runner_parts.h"
 #include "tools/tool_runner_win.h"
 
@@ -187,17 +187,9 @@ class InheritedHandles {
 
 }  // namespace
 
-std::string system_folder() {
-  return from_wide(text_of_win32(
-      [](wchar_t* buffer, std::size_t size) {
-        return GetSystemDirectoryW(buffer, static_cast<UINT>(size));
-      },
-      MAX_PATH));
-}
-
 ToolResult run_tool(const ToolCommand& command, const std::string& folder,
                     const OutputChunk& on_output) {
-  return run_tool_from(system_folder(), command, folder, on_output);
+  return run_tool_from(from_wide(system_folder()), command, folder, on_output);
 }
 
 ToolResult run_tool_from(const std::string& folder, const ToolCommand& command,

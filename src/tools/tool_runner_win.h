@@ -14,7 +14,4 @@ namespace valmoro {
 ToolResult run_tool_from(const std::string& folder, const ToolCommand& command,
                          const std::string& current_folder, const OutputChunk& on_output = {});
 
-// The system folder (GetSystemDirectoryW), UTF-8 without a trailing backslash.
-std::string system_folder();
-
 }  // namespace valmoro

@@ -1,8 +1,9 @@
-#include "paths/folder_handles_win.h"
+#include "paths/handles_win.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "base/ascii_case.h"
@@ -12,45 +13,13 @@
 namespace valmoro {
 namespace {
 
-constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-using NtCreateFileFn = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK,
-                                        PLARGE_INTEGER, ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
-using NtStatusToDosErrorFn = ULONG(NTAPI*)(NTSTATUS);
-using NtQueryInformationByNameFn = NTSTATUS(NTAPI*)(POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PVOID,
-                                                    ULONG, ULONG);
-using NtSetInformationFileFn = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
-
-// ntdll is in every process, so it is looked up there rather than linked.
-struct Ntdll {
-  NtCreateFileFn create_file = nullptr;
-  NtStatusToDosErrorFn to_dos_error = nullptr;
-  NtQueryInformationByNameFn query_by_name = nullptr;
-  NtSetInformationFileFn set_information = nullptr;
-};
-
 template <typename Fn>
-Fn procedure(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+void look_up(Fn& entry, HMODULE module, const char* name) {
+  entry = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-const Ntdll& ntdll() {
-  static const Ntdll nt = [] {
-    Ntdll found;
-    const HMODULE module = GetModuleHandleW(L"ntdll.dll");
-    if (module == nullptr) return found;
-    found.create_file = procedure<NtCreateFileFn>(module, "NtCreateFile");
-    found.to_dos_error = procedure<NtStatusToDosErrorFn>(module, "RtlNtStatusToDosError");
-    found.query_by_name = procedure<NtQueryInformationByNameFn>(module, "NtQueryInformationByName");
-    found.set_information = procedure<NtSetInformationFileFn>(module, "NtSetInformationFile");
-    return found;
-  }();
-  return nt;
-}
-
-// STATUS_PROCEDURE_NOT_FOUND: without ntdll's entry nothing is opened.
+// STATUS_PROCEDURE_NOT_FOUND: without ntdll's entry nothing is done.
 constexpr NTSTATUS kNoProcedure = static_cast<NTSTATUS>(0xC000007A);
-constexpr NTSTATUS kNotImplemented = static_cast<NTSTATUS>(0xC0000002);
 constexpr ULONG kFileStatInformation = 68;
 constexpr ULONG kFileRenameInformation = 10;
 
@@ -105,7 +74,73 @@ bool named_in(std::wstring_view path, std::wstring_view folder, std::wstring_vie
 
 }  // namespace
 
-DWORD list_folder(HANDLE folder, std::vector<FolderEntry>& entries) {
+const Ntdll& ntdll() {
+  static const Ntdll nt = [] {
+    Ntdll found;
+    const HMODULE module = GetModuleHandleW(L"ntdll.dll");
+    if (module == nullptr) return found;
+    look_up(found.create_file, module, "NtCreateFile");
+    look_up(found.status_to_dos_error, module, "RtlNtStatusToDosError");
+    look_up(found.query_information_by_name, module, "NtQueryInformationByName");
+    look_up(found.set_information_file, module, "NtSetInformationFile");
+    look_up(found.query_system_information, module, "NtQuerySystemInformation");
+    return found;
+  }();
+  return nt;
+}
+
+std::error_code win32_error(DWORD error) {
+  return {static_cast<int>(error), std::system_category()};
+}
+
+std::error_code last_error() { return win32_error(GetLastError()); }
+
+NtResult nt_result(NTSTATUS status) {
+  if (NT_SUCCESS(status)) return {status, {}};
+  const auto to_dos_error = ntdll().status_to_dos_error;
+  return {status,
+          win32_error(to_dos_error == nullptr ? ERROR_PROC_NOT_FOUND : to_dos_error(status))};
+}
+
+std::error_code open_path(const std::wstring& path, DWORD access, Win32Handle& opened,
+                          AtLink at_link) {
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;
+  if (at_link == AtLink::kItself) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+  opened.reset(
+      CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr));
+  return opened.valid() ? std::error_code() : last_error();
+}
+
+std::error_code mark_for_deletion(HANDLE entry, bool mark) {
+  FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(mark ? TRUE : FALSE)};
+  return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition)
+             ? std::error_code()
+             : last_error();
+}
+
+std::error_code set_attributes(HANDLE entry, DWORD attributes) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+  return SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof basic) ? std::error_code()
+                                                                                : last_error();
+}
+
+std::error_code clear_attributes(HANDLE entry, DWORD attributes, DWORD bits) {
+  return set_attributes(entry, attributes & ~bits);
+}
+
+std::error_code delete_through(HANDLE entry, DWORD attributes, DWORD bits,
+                               const InsteadOfClearing& instead) {
+  const std::error_code refused = mark_for_deletion(entry);
+  if (refused != win32_error(ERROR_ACCESS_DENIED) || (attributes & bits) == 0) return refused;
+  if (instead) {
+    if (std::optional<std::error_code> outcome = instead(entry, refused)) return *outcome;
+  }
+  if (clear_attributes(entry, attributes, bits)) return refused;
+  return mark_for_deletion(entry);
+}
+
+std::error_code list_folder(HANDLE folder, std::vector<FolderEntry>& entries) {
   std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));
   const DWORD size = static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t));
   // From the start, also for a folder listed before.
@@ -113,7 +148,7 @@ DWORD list_folder(HANDLE folder, std::vector<FolderEntry>& entries) {
        from = FileFullDirectoryInfo) {
     if (!GetFileInformationByHandleEx(folder, from, buffer.data(), size)) {
       const DWORD error = GetLastError();
-      return error == ERROR_NO_MORE_FILES ? 0 : error;
+      return error == ERROR_NO_MORE_FILES ? std::error_code() : win32_error(error);
     }
     const auto* at = reinterpret_cast<const unsigned char*>(buffer.data());
     for (;;) {
@@ -129,9 +164,9 @@ DWORD list_folder(HANDLE folder, std::vector<FolderEntry>& entries) {
   }
 }
 
-NTSTATUS open_in_folder(HANDLE folder, const std::wstring& name, ACCESS_MASK access,
+NtResult open_in_folder(HANDLE folder, const std::wstring& name, ACCESS_MASK access,
                         Win32Handle& entry) {
-  if (ntdll().create_file == nullptr) return kNoProcedure;
+  if (ntdll().create_file == nullptr) return nt_result(kNoProcedure);
   UNICODE_STRING text = unicode_of(name);
   OBJECT_ATTRIBUTES attributes;
   InitializeObjectAttributes(&attributes, &text, 0, folder, nullptr);
@@ -142,24 +177,24 @@ NTSTATUS open_in_folder(HANDLE folder, const std::wstring& name, ACCESS_MASK acc
       FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr,
       0);
   if (NT_SUCCESS(status)) entry.reset(opened);
-  return status;
+  return nt_result(status);
 }
 
-NTSTATUS stat_in_folder(HANDLE folder, const std::wstring& name, EntryStat& stat) {
-  if (ntdll().query_by_name == nullptr) return kNotImplemented;
+NtResult stat_in_folder(HANDLE folder, const std::wstring& name, EntryStat& stat) {
+  if (ntdll().query_information_by_name == nullptr) return nt_result(kStatusNotImplemented);
   UNICODE_STRING text = unicode_of(name);
   OBJECT_ATTRIBUTES attributes;
   InitializeObjectAttributes(&attributes, &text, 0, folder, nullptr);
   IO_STATUS_BLOCK io{};
   FileStatInformation info{};
   const NTSTATUS status =
-      ntdll().query_by_name(&attributes, &io, &info, sizeof info, kFileStatInformation);
+      ntdll().query_information_by_name(&attributes, &io, &info, sizeof info, kFileStatInformation);
   if (NT_SUCCESS(status)) stat = {info.file_attributes, info.reparse_tag, info.number_of_links};
-  return status;
+  return nt_result(status);
 }
 
-NTSTATUS rename_into_folder(HANDLE entry, HANDLE folder, const std::wstring& name) {
-  if (ntdll().set_information == nullptr) return kNoProcedure;
+NtResult rename_into_folder(HANDLE entry, HANDLE folder, const std::wstring& name) {
+  if (ntdll().set_information_file == nullptr) return nt_result(kNoProcedure);
   std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
   info->ReplaceIfExists = FALSE;
@@ -167,12 +202,8 @@ NTSTATUS rename_into_folder(HANDLE entry, HANDLE folder, const std::wstring& nam
   info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
   name.copy(info->FileName, name.size());
   IO_STATUS_BLOCK io{};
-  return ntdll().set_information(entry, &io, info, static_cast<ULONG>(buffer.size()),
-                                 kFileRenameInformation);
-}
-
-DWORD error_of(NTSTATUS status) {
-  return ntdll().to_dos_error == nullptr ? ERROR_PROC_NOT_FOUND : ntdll().to_dos_error(status);
+  return nt_result(ntdll().set_information_file(entry, &io, info, static_cast<ULONG>(buffer.size()),
+                                                kFileRenameInformation));
 }
 
 std::optional<EntryKind> entry_kind(HANDLE entry) {
@@ -238,15 +269,13 @@ ParentFolder open_parent_folder(const std::string& path) {
   const std::size_t cut = full.find_last_of('\\');
   if (cut != std::string::npos) parent.name = to_wide(full.substr(cut + 1));
   if (parent.name.empty() || parent.name == L"." || parent.name == L"..") {
-    parent.error = ERROR_INVALID_NAME;
+    parent.error = win32_error(ERROR_INVALID_NAME);
     return parent;
   }
   std::string folder = full.substr(0, cut);
   if (classify_path(folder, PathSyntax::kWindows) == PathPlace::kVolumeRoot) folder += '\\';
-  parent.folder.reset(CreateFileW(to_wide(folder).c_str(),
-                                  FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE, kShareAll,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!parent.folder.valid()) parent.error = GetLastError();
+  parent.error = open_path(to_wide(folder), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                           parent.folder, AtLink::kFollowed);
   return parent;
 }
 
