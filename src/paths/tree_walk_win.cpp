@@ -60,11 +60,13 @@ std::error_code TreeWalk::entry(const WalkFolder& parent, const FolderEntry& lis
     return win32_error(ERROR_CANT_RESOLVE_FILENAME);
   }
   OpenEntry open{handle.get(), granted, refused ? refused->error : std::error_code(), *seen, depth};
-  // Only what the listing showed as a folder is entered: should a folder have taken a file's
-  // place since, it is met as the entry it is.
-  const bool enters = seen->kind == WalkEntry::kFolder &&
-                      (listed.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                      (granted & FILE_LIST_DIRECTORY) != 0;
+  // Only what the listing showed as a folder (or as a reparse point, which its own handle then
+  // shows to be no link) is entered: should a folder have taken a file's place since, it is met
+  // as the entry it is.
+  const bool enters =
+      seen->kind == WalkEntry::kFolder &&
+      (listed.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 &&
+      (granted & FILE_LIST_DIRECTORY) != 0;
   if (!enters) return fail(visitor_.not_entered(open, place), place.path);
   visitor_.entering(open, place);
   const std::size_t failures_before = failures_.count();

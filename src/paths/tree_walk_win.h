@@ -3,8 +3,8 @@
 // opened relative to its open folder (NtCreateFile with RootDirectory, so no path is longer than
 // one name and Win32 rewrites none), as itself (FILE_OPEN_REPARSE_POINT) and for backup, with the
 // access its visitor asks first and less where that is refused; what it is comes from that
-// handle and its folder's listing together (seen_entry), and only what both show as a folder,
-// opened for listing, is entered.
+// handle and its folder's listing together (seen_entry), and only a folder that was listed as a
+// folder or a reparse point, opened for listing, is entered.
 
 #include <windows.h>
 
