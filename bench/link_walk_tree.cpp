@@ -1,4 +1,4 @@
-// The Windows build's walk of a big tree, alone: remove_links_inside on the folder it is given,
+// The Windows build's walk of a big tree, alone: prepare_tree_for_tools on the folder it is given,
 // timed inside the process so that Wine's start does not hide it. With a count, it walks that
 // many times and prints the median. Prints the milliseconds; fails when a walk did not finish
 // or the folder is gone, so a walk that did nothing cannot count.
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "paths/link_walk.h"
+#include "paths/tree_for_tools.h"
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) return 2;
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   std::vector<double> ms;
   for (int i = 0; i < walks; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    const bool complete = valmoro::remove_links_inside(argv[1]);
+    const bool complete = valmoro::prepare_tree_for_tools(argv[1]);
     const auto end = std::chrono::steady_clock::now();
     std::error_code ec;
     if (!complete || !std::filesystem::is_directory(argv[1], ec)) return 1;

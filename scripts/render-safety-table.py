@@ -81,7 +81,7 @@ attempts stay inside it.
 
 Before `attrib` runs for a folder target (not for a target that is itself a link),
 `force_delete` walks the folder in-process without following any link
-(`src/paths/link_walk_win.cpp`, `link_walk_posix.cpp`):
+(`src/paths/tree_for_tools_win.cpp`, `tree_for_tools_posix.cpp`):
 
 - On Windows each folder is opened with `FILE_FLAG_BACKUP_SEMANTICS |
   FILE_FLAG_OPEN_REPARSE_POINT` and listed by handle (`GetFileInformationByHandleEx`,
@@ -141,14 +141,14 @@ TREES_TABLE
 Wine 8 cannot create junctions or symbolic links (`mklink /j` failed; `CreateSymbolicLinkW`
 reports success and makes nothing), and it shows a Unix symbolic link as a plain folder with
 no reparse point, so `attrib /S` and `rd /s` walk into it. Under Wine the tests therefore
-show (`tests/paths/link_walk_win_test.cpp`): the walk of a plain tree (nested, hidden,
+show (`tests/paths/tree_for_tools_win_test.cpp`): the walk of a plain tree (nested, hidden,
 system and read-only folders, a name ending in a dot, a path beyond MAX_PATH, given with
 backslashes, forward slashes and in the `\\\\?\\` form) finishes, finds no link and changes
 nothing; a file or a missing path is not walked; `RemoveDirectoryW` on an empty folder,
 `DeleteFileW` on a file and the read-only branch on a read-only file run and remove the entry,
 and a folder that is not empty stays; and `ForceDeleteWine.RemovesAFolderTreeWithCmdRd` still
 sees `takeown /R` after the walk. The links themselves, and the folder that cannot be listed,
-are tested natively (the table above and `tests/paths/link_walk_test.cpp`). Never put a
+are tested natively (the table above and `tests/paths/tree_for_tools_test.cpp`). Never put a
 Unix symbolic link that points out of a Wine test's drive into that drive.
 
 Sources:

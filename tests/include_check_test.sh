@@ -10,7 +10,7 @@ cases=(
   "deletion/deletion.cpp|in_use/holder_text.h|pass"
   "window/app.cpp|tk/tk_root.h|pass"
   "startup/main.cpp|window/app.h|pass"
-  "paths/link_walk.h|link_walk_parts.h|pass"
+  "paths/tree_for_tools.h|tree_walk.h|pass"
   "in_use/holder_text.h|deletion/delete_outcome.h|fail"
   "tk/tk_dialogs.cpp|window/app_dialogs.h|fail"
   "base/trim.cpp|paths/path_form.h|fail"

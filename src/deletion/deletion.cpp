@@ -199,7 +199,7 @@ class Deletion {
       link_left_ = true;
       return false;
     }
-    whole_tree_ = is_folder() && calls_.remove_links_inside(path, found_);
+    whole_tree_ = is_folder() && calls_.prepare_tree_for_tools(path, found_);
     // So would they in the tree that holds one.
     if (!found_.kept_link.empty()) {
       tools_run_ = false;
@@ -342,7 +342,7 @@ class Deletion {
   std::string tool_folder_;
   bool is_dir_ = false;
   bool is_link_ = false;
-  TreeFindings found_;
+  TreeForTools found_;
   // Every link inside removed: the preparation goes through the whole tree.
   bool whole_tree_ = false;
   // False where a name of a file with other names stayed.

@@ -10,9 +10,9 @@
 #include "deletion/own_removal.h"
 #include "in_use/holder.h"
 #include "paths/file_identity.h"
-#include "paths/link_walk.h"
 #include "paths/other_names.h"
 #include "paths/path_form.h"
+#include "paths/tree_for_tools.h"
 #include "paths/unseen_drive.h"
 #include "tools/tool_folder.h"
 #include "tools/tool_runner.h"
@@ -43,11 +43,12 @@ struct DeletionPlatform {
   // is given such a target. Left empty, none does.
   std::function<bool(const std::string&)> link_acts_on_destination{};
   // Before a folder target's preparation: removes every link inside the folder as a link, and
-  // answers whether every folder was listed and every link removed, with what it found put
-  // where the second argument points (link_walk.h). Left empty (or false), the preparation
+  // the name of every file there with other names, and answers whether every folder was listed
+  // and all of them removed, with what it found put where the second argument points
+  // (tree_for_tools.h). Left empty (or false), the preparation
   // stays on the folder itself. Where something inside needs it, the tools get the folder in
   // its extended form.
-  std::function<bool(const std::string&, TreeFindings*)> remove_links_inside;
+  std::function<bool(const std::string&, TreeForTools*)> prepare_tree_for_tools;
   // Before a file target's preparation: where the file has other names, removes this one and
   // changes nothing of the file (other_names.h). Left empty, no file counts as having others.
   std::function<OtherNames(const std::string&)> remove_name_with_others{};

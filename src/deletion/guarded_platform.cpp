@@ -65,9 +65,9 @@ bool GuardedPlatform::link_acts_on_destination(const std::string& path) {
   return guarded([&] { return platform_.link_acts_on_destination(path); }, false);
 }
 
-bool GuardedPlatform::remove_links_inside(const std::string& folder, TreeFindings& found) {
-  if (!platform_.remove_links_inside) return false;
-  return guarded([&] { return platform_.remove_links_inside(folder, &found); }, false);
+bool GuardedPlatform::prepare_tree_for_tools(const std::string& folder, TreeForTools& found) {
+  if (!platform_.prepare_tree_for_tools) return false;
+  return guarded([&] { return platform_.prepare_tree_for_tools(folder, &found); }, false);
 }
 
 OtherNames GuardedPlatform::remove_name_with_others(const std::string& path) {

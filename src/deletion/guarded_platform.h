@@ -44,7 +44,7 @@ class GuardedPlatform {
   bool is_dir(const std::string& path);
   bool is_link(const std::string& path);
   bool link_acts_on_destination(const std::string& path);
-  bool remove_links_inside(const std::string& folder, TreeFindings& found);
+  bool prepare_tree_for_tools(const std::string& folder, TreeForTools& found);
   OtherNames remove_name_with_others(const std::string& path);
   // Nothing where the platform has no own removal.
   std::optional<OwnRemovalResult> own_removal(const std::string& path);

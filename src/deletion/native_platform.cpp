@@ -8,9 +8,9 @@
 #include "paths/current_folder.h"
 #include "paths/file_identity.h"
 #include "paths/file_queries.h"
-#include "paths/link_walk.h"
 #include "paths/other_names.h"
 #include "paths/system_folders.h"
+#include "paths/tree_for_tools.h"
 #include "paths/unseen_drive.h"
 #include "paths/user_folders.h"
 #include "tools/tool_folder.h"
@@ -26,8 +26,8 @@ DeletionPlatform native_platform() {
   platform.is_dir = path_is_dir;
   platform.is_link = path_is_link;
   platform.link_acts_on_destination = link_acts_on_destination;
-  platform.remove_links_inside = [](const std::string& folder, TreeFindings* found) {
-    return remove_links_inside(folder, found);
+  platform.prepare_tree_for_tools = [](const std::string& folder, TreeForTools* found) {
+    return prepare_tree_for_tools(folder, found);
   };
   platform.remove_name_with_others = remove_name_with_others;
   platform.make_tool_folder = make_tool_folder;

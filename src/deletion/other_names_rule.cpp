@@ -7,9 +7,11 @@ std::string kept_name_line(const std::string& path) {
 
 OtherNamesOutcome settle_other_names(GuardedPlatform& platform, const std::string& target,
                                      const std::string& shown, bool is_dir, bool is_link,
-                                     const TreeFindings& found) {
+                                     const TreeForTools& found) {
   if (is_link) return {};
-  if (is_dir) return {false, found.kept_name.empty() ? "" : kept_name_line(found.kept_name)};
+  if (is_dir)
+    return {false,
+            found.kept_with_other_names.empty() ? "" : kept_name_line(found.kept_with_other_names)};
   switch (platform.remove_name_with_others(target)) {
     case OtherNames::kNone:
       return {};

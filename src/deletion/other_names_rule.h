@@ -5,7 +5,7 @@
 #include <string>
 
 #include "deletion/guarded_platform.h"
-#include "paths/link_walk.h"
+#include "paths/tree_for_tools.h"
 
 namespace valmoro {
 
@@ -21,7 +21,7 @@ struct OtherNamesOutcome {
 // the file has others, asked of the platform. `shown` is the target as the user gave it.
 OtherNamesOutcome settle_other_names(GuardedPlatform& platform, const std::string& target,
                                      const std::string& shown, bool is_dir, bool is_link,
-                                     const TreeFindings& found);
+                                     const TreeForTools& found);
 
 // The line of the outcome for a name that stayed.
 std::string kept_name_line(const std::string& path);

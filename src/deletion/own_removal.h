@@ -2,8 +2,9 @@
 // Valmoro's own removal of a file or folder, the last attempt after every delete command: in
 // this process, through handles, bottom-up, never following a link.
 
-#include <functional>
 #include <string>
+
+#include "paths/tree_walk.h"
 
 namespace valmoro {
 
@@ -28,23 +29,20 @@ struct OwnRemovalResult {
   bool marked = false;
 };
 
-// Told a folder's path once its entries are listed and before any of them is removed; tests
-// change the tree there.
-using AfterListing = std::function<void(const std::string& folder)>;
-
-// Removes the file or folder at `path`. Every entry is opened relative to its open parent
-// folder without following a link (O_NOFOLLOW; FILE_OPEN_REPARSE_POINT), asked what it is
-// through that handle and removed relative to that parent (unlinkat; on Windows through the
-// same handle, FileDispositionInfo). A link, inside or given as `path`, goes as a link and its
-// destination is never touched, also when it takes a folder's place after the listing. An
-// entry that refuses has its read-only, system and hidden attributes cleared (on POSIX, the
-// owner's permissions on its folder) and is tried once more. On Windows SeBackupPrivilege and
-// SeRestorePrivilege are held where the process may enable them, and entries are opened for
-// backup. The rest of the tree is still removed after an entry stays. Whatever the system
-// answers, the work is bounded by the tree: a folder that is not empty after its entries went
-// gets one more pass, over the names that are new since its first listing only; a name of the
-// first listing still there had its deletion accepted and is marked (kMarkedForDeletion), as is
-// the given path where it is still there after its deletion was accepted.
+// Removes the file or folder at `path`, in one walk of its tree that goes on after a failure
+// (tree_walk.h). Every entry is opened relative to its open parent folder without following a
+// link (O_NOFOLLOW; FILE_OPEN_REPARSE_POINT), asked what it is through that handle and removed
+// relative to that parent (unlinkat; on Windows through the same handle, FileDispositionInfo). A
+// link, inside or given as `path`, goes as a link and its destination is never touched, also when
+// it takes a folder's place after the listing. An entry that refuses has its read-only, system and
+// hidden attributes cleared (on POSIX, the owner's permissions on its folder) and is tried once
+// more. On Windows SeBackupPrivilege and SeRestorePrivilege are held where the process may enable
+// them, and entries are opened for backup. The rest of the tree is still removed after an entry
+// stays. Whatever the system answers, the work is bounded by the tree: a folder that is not empty
+// after its entries went gets one more pass, over the names that are new since its first listing
+// only; a name of the first listing still there had its deletion accepted and is marked
+// (kMarkedForDeletion), as is the given path where it is still there after its deletion was
+// accepted.
 OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_listing = {});
 
 }  // namespace valmoro

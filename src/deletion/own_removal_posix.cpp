@@ -2,44 +2,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstddef>
 #include <string>
 #include <system_error>
-#include <vector>
+#include <utility>
 
-#include "base/owned_handle_posix.h"
 #include "deletion/own_removal.h"
-#include "paths/folder_names_posix.h"
 #include "paths/parent_folder_posix.h"
 #include "paths/path_form.h"
+#include "paths/tree_walk_posix.h"
 
 namespace valmoro {
 namespace {
 
-// An open folder of the walk. The target's parent is no part of the target: its permissions
-// are never changed.
-struct Folder {
-  int fd;
-  dev_t device;
-  bool inside;
-  bool is_targets_parent() const { return !inside; }
-};
-
-// O_NOFOLLOW: a link that stands where a folder was listed is not followed, only removed.
-Descriptor open_folder(int parent, const std::string& name) {
-  return Descriptor(
-      ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
 // Gives the owner every permission on the open folder, as clearing read-only does on Windows;
 // false when nothing changed, so that trying again is pointless.
-bool allow_owner(const Folder& folder) {
+bool allow_owner(int folder) {
   struct stat st;
-  if (!folder.inside || ::fstat(folder.fd, &st) != 0 || (st.st_mode & S_IRWXU) == S_IRWXU)
-    return false;
-  return ::fchmod(folder.fd, (st.st_mode & 07777) | S_IRWXU) == 0;
+  if (::fstat(folder, &st) != 0 || (st.st_mode & S_IRWXU) == S_IRWXU) return false;
+  return ::fchmod(folder, (st.st_mode & 07777) | S_IRWXU) == 0;
 }
 
 // The same for the folder `name` in it, which refuses to be opened. AT_SYMLINK_NOFOLLOW: a
@@ -52,77 +33,55 @@ bool allow_owner_of(int parent, const std::string& name) {
   return ::fchmodat(parent, name.c_str(), (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-class Removal {
- public:
-  explicit Removal(const AfterListing& after_listing) : after_listing_(after_listing) {}
+bool still_named(int parent, const std::string& name) {
+  struct stat st;
+  return ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
-  // Removes the entry `name` of `parent`, shown as `path`, and for a folder everything in it
-  // first.
-  void remove_entry(const Folder& parent, const std::string& name, const std::string& path) {
-    Descriptor folder = open_folder(parent.fd, name);
-    int error = errno;
-    if (!folder.valid() && error == EACCES) {
-      const bool searchable = allow_owner(parent);
-      const bool listable = allow_owner_of(parent.fd, name);
-      if (searchable || listable) {
-        folder = open_folder(parent.fd, name);
-        error = errno;
-      }
-    }
-    if (!folder.valid()) {
-      // No folder stands there (a file, a link): the name itself goes, and nothing it leads to.
-      if (error == ENOTDIR || error == ELOOP) error = remove_name(parent, name, 0);
-      if (error != 0) {
-        stayed(error, path);
-      } else if (parent.is_targets_parent() && still_named(parent, name)) {
-        marked(path);
-      }
-      return;
-    }
-    struct stat st;
-    if (::fstat(folder.get(), &st) != 0) {
-      stayed(errno, path);
-      return;
-    }
-    // Another file system mounted here is not the target's: it is not entered, and its
-    // folder stays (rmdir answers that it is busy).
-    const Folder inside{folder.get(), st.st_dev, true};
-    const bool entered = st.st_dev == parent.device;
-    const std::size_t stayed_before = stayed_count_;
-    std::vector<std::string> listed;
-    if (entered) empty_folder(inside, path, listed);
-    error = remove_name(parent, name, AT_REMOVEDIR);
-    // Entries made inside meanwhile get one more pass, and only they; not where one of its own
-    // stayed, which would stay again.
-    if (entered && (error == ENOTEMPTY || error == EEXIST) && stayed_count_ == stayed_before &&
-        empty_what_is_new(inside, path, listed))
-      error = remove_name(parent, name, AT_REMOVEDIR);
-    if (error != 0) {
-      stayed(error, path);
-    } else if (parent.is_targets_parent() && still_named(parent, name)) {
-      marked(path);
-    }
+// Removes every entry it is handed, bottom-up, going on after a failure; the first entry that
+// stays is the one reported.
+class Removal : public TreeVisitor {
+ public:
+  // The target's parent is no part of the target: its permissions are never changed.
+  explicit Removal(int targets_parent) : targets_parent_(targets_parent) {}
+
+  bool opens_again(const WalkFolder& parent, const std::string& name) override {
+    const bool searchable = allow_owner_inside(parent.fd);
+    const bool listable = allow_owner_of(parent.fd, name);
+    return searchable || listable;
+  }
+
+  // No folder stands there (a file, a link): the name itself goes, and nothing it leads to.
+  std::error_code not_folder(const WalkFolder& parent, const std::string& name,
+                             const WalkPlace&) override {
+    return remove_name(parent.fd, name, 0);
+  }
+
+  // Another file system mounted here is not the target's: it is not entered, and its folder
+  // stays (rmdir answers that it is busy).
+  bool enters(const WalkFolder& parent, dev_t device) override { return device == parent.device; }
+
+  std::error_code after_folder(const WalkFolder& parent, const std::string& name,
+                               const WalkPlace&) override {
+    return remove_name(parent.fd, name, AT_REMOVEDIR);
+  }
+
+  // A folder that is not empty is no cause of its own where entries stayed inside it.
+  void failed(std::error_code error, const std::string& path) override {
+    if (error.value() != ENOTEMPTY && error.value() != EEXIST) other_cause_ = true;
+    report(error.message(), path);
+  }
+
+  // An entry whose deletion was accepted while its name stayed.
+  void still_listed(const std::string& path) override {
+    if (result_.stayed.empty()) marked_first_ = true;
+    report(kMarkedForDeletion, path);
   }
 
   OwnRemovalResult result() && {
     result_.gone = result_.stayed.empty();
     result_.marked = marked_first_ && !other_cause_;
     return std::move(result_);
-  }
-
-  // The first entry that stays is the one reported; the rest of the tree is still removed.
-  // A folder that is not empty is no cause of its own where entries stayed inside it.
-  void stayed(int error, const std::string& path) {
-    ++stayed_count_;
-    if (error != ENOTEMPTY && error != EEXIST) other_cause_ = true;
-    report(std::system_category().message(error), path);
-  }
-
-  // An entry whose deletion was accepted while its name stayed.
-  void marked(const std::string& path) {
-    ++stayed_count_;
-    if (result_.stayed.empty()) marked_first_ = true;
-    report(kMarkedForDeletion, path);
   }
 
  private:
@@ -132,64 +91,25 @@ class Removal {
     result_.stayed = path;
   }
 
-  // Removes every entry of the open folder, listed into `names`.
-  void empty_folder(const Folder& folder, const std::string& path,
-                    std::vector<std::string>& names) {
-    if (!list_names(folder.fd, names)) {
-      stayed(errno, path);
-      return;
-    }
-    if (after_listing_) after_listing_(path);
-    for (const std::string& name : names)
-      remove_entry(folder, name, child_path(path, name, PathSyntax::kPosix));
+  bool allow_owner_inside(int folder) const {
+    return folder != targets_parent_ && allow_owner(folder);
   }
 
-  // The one more pass: a name of the first listing is still there though its deletion was
-  // accepted, and only a new one is removed. True where there was a new one.
-  bool empty_what_is_new(const Folder& folder, const std::string& path,
-                         std::vector<std::string>& listed) {
-    std::sort(listed.begin(), listed.end());
-    std::vector<std::string> names;
-    if (!list_names(folder.fd, names)) {
-      stayed(errno, path);
-      return false;
-    }
-    bool any_new = false;
-    for (const std::string& name : names) {
-      const std::string inner = child_path(path, name, PathSyntax::kPosix);
-      if (std::binary_search(listed.begin(), listed.end(), name)) {
-        marked(inner);
-      } else {
-        any_new = true;
-        remove_entry(folder, name, inner);
-      }
-    }
-    return any_new;
-  }
-
-  static bool still_named(const Folder& parent, const std::string& name) {
-    struct stat st;
-    return ::fstatat(parent.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-  }
-
-  // Removes the name from `parent`; 0, or the error. unlinkat never follows a link: whatever
-  // stands at the name now is what goes, and a link that took the folder's place goes as a
-  // link.
-  static int remove_name(const Folder& parent, const std::string& name, int flags) {
-    if (::unlinkat(parent.fd, name.c_str(), flags) == 0) return 0;
+  // Removes the name from `parent`. unlinkat never follows a link: whatever stands at the name
+  // now is what goes, and a link that took the folder's place goes as a link.
+  std::error_code remove_name(int parent, const std::string& name, int flags) const {
+    if (::unlinkat(parent, name.c_str(), flags) == 0) return {};
     int error = errno;
     if (flags == AT_REMOVEDIR && error == ENOTDIR) return remove_name(parent, name, 0);
-    if ((error == EACCES || error == EPERM) && allow_owner(parent)) {
-      if (::unlinkat(parent.fd, name.c_str(), flags) == 0) return 0;
+    if ((error == EACCES || error == EPERM) && allow_owner_inside(parent)) {
+      if (::unlinkat(parent, name.c_str(), flags) == 0) return {};
       error = errno;
     }
-    return error;
+    return {error, std::system_category()};
   }
 
-  const AfterListing& after_listing_;
+  const int targets_parent_;
   OwnRemovalResult result_;
-  // Every entry that stayed, the first of them reported.
-  std::size_t stayed_count_ = 0;
   bool marked_first_ = false;
   // Something stayed for a cause other than a folder not empty.
   bool other_cause_ = false;
@@ -198,15 +118,17 @@ class Removal {
 }  // namespace
 
 OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_listing) {
-  Removal removal(after_listing);
   const ParentFolder parent = open_parent_folder(path);
-  struct stat st;
-  if (!parent.folder.valid() || ::fstat(parent.folder.get(), &st) != 0) {
-    removal.stayed(parent.error != 0 ? parent.error : errno, path);
+  Removal removal(parent.folder.get());
+  if (!parent.folder.valid()) {
+    removal.failed({parent.error, std::system_category()}, path);
     return std::move(removal).result();
   }
-  removal.remove_entry({parent.folder.get(), st.st_dev, false}, parent.name,
-                       without_trailing_separators(path, PathSyntax::kPosix));
+  TreeWalk walk(removal, WalkErrors::kGoOn, after_listing);
+  const std::string shown = without_trailing_separators(path, PathSyntax::kPosix);
+  if (!walk.walk_entry(parent.folder.get(), parent.name, shown) &&
+      still_named(parent.folder.get(), parent.name))
+    removal.still_listed(shown);
   return std::move(removal).result();
 }
 

@@ -3,7 +3,6 @@
 // next start, before any program runs. A folder is removed there only once it is empty, so
 // every entry goes in before the folder that holds it.
 #include <windows.h>
-#include <winternl.h>
 
 #include <exception>
 #include <optional>
@@ -18,70 +17,91 @@
 #include "paths/handles_win.h"
 #include "paths/path_form.h"
 #include "paths/reparse_tag.h"
+#include "paths/tree_walk_win.h"
 
 namespace valmoro {
 namespace {
 
 constexpr ACCESS_MASK kList = FILE_LIST_DIRECTORY | FILE_TRAVERSE;
 
-bool fail(RestartSchedule& schedule, const std::error_code& error) {
+void fail(RestartSchedule& schedule, const std::error_code& error) {
   schedule.ok = false;
   schedule.error = system_message(static_cast<DWORD>(error.value()));
-  return false;
 }
 
-bool schedule_one(const std::string& path, RestartSchedule& schedule) {
-  if (!MoveFileExW(to_wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
-    return fail(schedule, last_error());
-  }
+std::error_code schedule_one(const std::string& path, RestartSchedule& schedule) {
+  if (!MoveFileExW(to_wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+    return last_error();
   ++schedule.scheduled;
-  return true;
+  return {};
 }
 
-// Everything inside the open `folder` at `path`, each folder's contents before it. An entry
-// is entered only where its own handle shows a folder: a link goes as itself.
-bool schedule_contents(HANDLE folder, const std::string& path, RestartSchedule& schedule) {
-  std::vector<FolderEntry> entries;
-  if (const std::error_code error = list_folder(folder, entries)) return fail(schedule, error);
-  FolderPath folder_path(folder);
-  for (const FolderEntry& entry : entries) {
-    // An entry named "a." or "nul" takes the \\?\ form, as the queries would give it.
-    const std::string child = path_for_system(
-        child_path(path, from_wide(entry.name), PathSyntax::kWindows), PathSyntax::kWindows);
-    // A link whose handle is not its own would take what it leads to at the restart.
-    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        classify_listed_entry(entry.attributes, entry.reparse_tag) == WalkEntry::kLink) {
-      Win32Handle inner;
-      const NtResult listable =
-          open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES | kList, inner);
-      // A link may deny listing (Windows' compatibility junctions do): it is still asked what
-      // it is, and goes as itself.
-      if (!listable.ok()) {
-        const NtResult asked = open_in_folder(folder, entry.name, FILE_READ_ATTRIBUTES, inner);
-        if (!asked.ok()) return fail(schedule, asked.error);
-      }
-      const std::optional<SeenEntry> kind = seen_entry(inner.get(), entry, folder_path);
-      if (!kind) return fail(schedule, last_error());
-      if (!kind->own_handle) return fail(schedule, win32_error(ERROR_CANT_RESOLVE_FILENAME));
-      if (kind->kind == WalkEntry::kFolder) {
-        if (!listable.ok()) return fail(schedule, listable.error);
-        if (!schedule_contents(inner.get(), child, schedule)) return false;
-      }
-    }
-    if (!schedule_one(child, schedule)) return false;
+// Registers every entry it is handed, each folder's contents before it; the walk stops at the
+// first failure. An entry is entered only where its own handle shows a folder: a link goes as
+// itself.
+class Scheduling : public TreeVisitor {
+ public:
+  explicit Scheduling(RestartSchedule& schedule) : schedule_(schedule) {}
+
+  // A file is registered unopened. What may be a folder or a link is asked what it is: a link
+  // may deny listing (Windows' compatibility junctions do), and it still goes as itself.
+  std::vector<ACCESS_MASK> accesses(const WalkFolder&, const FolderEntry& listed) override {
+    if ((listed.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        classify_listed_entry(listed.attributes, listed.reparse_tag) != WalkEntry::kLink)
+      return {};
+    return {kList, 0};
   }
-  return true;
-}
+
+  std::error_code unopened(const FolderEntry&, const WalkPlace& place) override {
+    return schedule(place);
+  }
+
+  // A folder that would not open for listing cannot have its contents registered.
+  std::error_code not_entered(const OpenEntry& entry, const WalkPlace& place) override {
+    if (entry.seen.kind == WalkEntry::kFolder && entry.refused) return entry.refused;
+    return schedule(place);
+  }
+
+  std::error_code after_folder(const OpenEntry&, const WalkPlace& place) override {
+    return schedule(place);
+  }
+
+  void failed(const std::error_code& error, const std::string&) override { fail(schedule_, error); }
+  void still_listed(const std::string&) override {
+    fail(schedule_, nt_result(kStatusDeletePending).error);
+  }
+  // Its handle is not its own: it would take what it leads to at the restart.
+  void link_not_own(const std::string&) override {
+    fail(schedule_, win32_error(ERROR_CANT_RESOLVE_FILENAME));
+  }
+
+ private:
+  // An entry named "a." or "nul" takes the \\?\ form, as the queries would give it.
+  std::error_code schedule(const WalkPlace& place) {
+    return schedule_one(path_for_system(place.path, PathSyntax::kWindows), schedule_);
+  }
+
+  RestartSchedule& schedule_;
+};
 
 // The target folder's own contents; a target that is now a link has none to go through.
 bool schedule_target_contents(const std::string& target, RestartSchedule& schedule) {
   Win32Handle folder;
   if (const std::error_code error =
-          open_path(to_wide(target), FILE_READ_ATTRIBUTES | kList | SYNCHRONIZE, folder))
-    return fail(schedule, error);
+          open_path(to_wide(target), FILE_READ_ATTRIBUTES | kList | SYNCHRONIZE, folder)) {
+    fail(schedule, error);
+    return false;
+  }
   const std::optional<EntryKind> kind = entry_kind(folder.get());
-  if (!kind) return fail(schedule, last_error());
-  return kind->kind != WalkEntry::kFolder || schedule_contents(folder.get(), target, schedule);
+  if (!kind) {
+    fail(schedule, last_error());
+    return false;
+  }
+  if (kind->kind != WalkEntry::kFolder) return true;
+  Scheduling scheduling(schedule);
+  TreeWalk walk(scheduling, WalkErrors::kStopAtFirst);
+  walk.walk_folder(folder.get(), target);
+  return walk.failures() == 0;
 }
 
 }  // namespace
@@ -92,7 +112,10 @@ RestartSchedule schedule_restart_deletion(const std::string& target, bool is_dir
   RestartSchedule schedule;
   try {
     if (is_dir && !schedule_target_contents(target, schedule)) return schedule;
-    if (!schedule_one(target, schedule)) return schedule;
+    if (const std::error_code error = schedule_one(target, schedule)) {
+      fail(schedule, error);
+      return schedule;
+    }
     schedule.ok = true;
   } catch (const std::exception& e) {
     schedule.ok = false;

@@ -258,12 +258,12 @@ TEST(ForceDeleteTest, AFolderIsWalkedBeforeItsPreparationWhichRecursesOnlyAfterA
     script.results[0] = {5, "", "拒绝访问。"};
     DeletionPlatform platform = script.platform();
     if (c.walk == Walk::kThrows) {
-      platform.remove_links_inside = [&script](const std::string& path, TreeFindings*) -> bool {
+      platform.prepare_tree_for_tools = [&script](const std::string& path, TreeForTools*) -> bool {
         script.walked.emplace_back(path, script.runs.size());
         throw std::runtime_error("walk broke");
       };
     } else if (c.walk == Walk::kMissing) {
-      platform.remove_links_inside = nullptr;
+      platform.prepare_tree_for_tools = nullptr;
     }
     const DeleteOutcome outcome = force_delete("C:\\d", platform);
     EXPECT_EQ(script.runs, c.runs);

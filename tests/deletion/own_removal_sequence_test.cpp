@@ -252,8 +252,8 @@ TEST(OwnRemovalSequence, ALinkThatActsOnItsDestinationReachesNoTool) {
     const std::string target = inside ? "C:\\树" : "C:\\链接";
     platform.is_link = [&](const std::string& path) { return !inside && path == target; };
     platform.link_acts_on_destination = platform.is_link;
-    const auto walk = platform.remove_links_inside;
-    platform.remove_links_inside = [&](const std::string& folder, TreeFindings* found) {
+    const auto walk = platform.prepare_tree_for_tools;
+    platform.prepare_tree_for_tools = [&](const std::string& folder, TreeForTools* found) {
       const bool complete = walk(folder, found);
       found->kept_link = "C:\\树\\sub\\up";
       return complete;

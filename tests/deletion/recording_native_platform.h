@@ -28,7 +28,7 @@ struct RecordingNativePlatform {
       return {tool_folder_, ""};
     };
     p.remove_tool_folder = [](const std::string&) {};
-    p.remove_links_inside = [this](const std::string&, TreeFindings*) {
+    p.prepare_tree_for_tools = [this](const std::string&, TreeForTools*) {
       acted.push_back("walk");
       return false;
     };

@@ -116,7 +116,7 @@ DeletionPlatform ScriptedPlatform::platform() {
       return names;
     };
   }
-  p.remove_links_inside = [this](const std::string& path, TreeFindings* found) {
+  p.prepare_tree_for_tools = [this](const std::string& path, TreeForTools* found) {
     walked.emplace_back(path, runs.size());
     events.push_back("walk");
     if (found != nullptr) *found = {walk_entries, walk_needs_extended_form, walk_kept_name};

@@ -12,8 +12,8 @@
 #include "base/owned_handle_win.h"
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "paths/link_walk.h"
 #include "paths/other_names.h"
+#include "paths/tree_for_tools.h"
 
 namespace valmoro {
 namespace {
@@ -66,11 +66,11 @@ TEST(OtherNamesWin, TheWalkRemovesNamesOfFilesWithOthersAndTheStoreKeepsEverythi
   const Kept ro = kept(store + "\\ro.js"), rw = kept(store + "\\rw.js");
   ASSERT_EQ(ro.names, 2u);
 
-  TreeFindings found;
-  EXPECT_TRUE(remove_links_inside(tree, &found));
+  TreeForTools found;
+  EXPECT_TRUE(prepare_tree_for_tools(tree, &found));
 
   EXPECT_EQ(found.entries, 5u);  // own.js, .pnpm and the three folders below it
-  EXPECT_EQ(found.kept_name, "");
+  EXPECT_EQ(found.kept_with_other_names, "");
   EXPECT_FALSE(present(tree + "\\.pnpm\\pkg@1\\node_modules\\pkg\\ro.js"));
   EXPECT_FALSE(present(tree + "\\rw.js"));
   EXPECT_NE(GetFileAttributesW(to_wide(tree + "\\own.js").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
@@ -96,9 +96,9 @@ TEST(OtherNamesWin, AHeldNameStaysAndIsNamed) {
                                        GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                                        nullptr));
     ASSERT_TRUE(held.valid());
-    TreeFindings found;
-    EXPECT_FALSE(remove_links_inside(tree, &found));
-    EXPECT_EQ(found.kept_name, tree + "\\.git\\objects\\ab\\cdef");
+    TreeForTools found;
+    EXPECT_FALSE(prepare_tree_for_tools(tree, &found));
+    EXPECT_EQ(found.kept_with_other_names, tree + "\\.git\\objects\\ab\\cdef");
     EXPECT_EQ(remove_name_with_others(tree + "\\.git\\objects\\ab\\cdef"), OtherNames::kNameKept);
   }
   EXPECT_TRUE(present(tree + "\\.git\\objects\\ab\\cdef"));

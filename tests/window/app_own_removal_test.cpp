@@ -95,7 +95,7 @@ TEST_F(AppOwnRemovalTest, ALinkInsidePointingOutOfTheTreeGoesAsALink) {
   fs::create_symlink(outside() / "missing", tree() / "a" / "b" / "dangling");
   fs::create_directory_symlink("../..", tree() / "a" / "b" / "back up");
   DeletionPlatform platform = native_platform();
-  platform.remove_links_inside = [](const std::string&, TreeFindings*) { return false; };
+  platform.prepare_tree_for_tools = [](const std::string&, TreeForTools*) { return false; };
   build({.platform = platform});
   delete_tree_and_expect_green(around());
 }

@@ -9,7 +9,7 @@
 #include "../own_removal_stand_ins.h"
 #include "../typed_deletion.h"
 #include "fake_tools.h"
-#include "paths/link_walk.h"
+#include "paths/tree_for_tools.h"
 #include "sandbox_snapshot.h"
 #include "without_dac_override.h"
 
@@ -281,9 +281,9 @@ TEST_P(LinksInsideAFolder, GoBeforeThePreparationSoNoRecursiveRunMeetsOne) {
   const Snapshot outside_before = take_snapshot(outside);
   DeletionPlatform platform = native_platform();
   if (!c.listable) {
-    platform.remove_links_inside = [](const std::string& path, TreeFindings* found) {
+    platform.prepare_tree_for_tools = [](const std::string& path, TreeForTools* found) {
       bool complete = true;
-      run_without_dac_override([&] { complete = remove_links_inside(path, found); });
+      run_without_dac_override([&] { complete = prepare_tree_for_tools(path, found); });
       return complete;
     };
   }

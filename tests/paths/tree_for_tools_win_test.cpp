@@ -1,7 +1,7 @@
 // The walk of a folder target and the removal of a link, as far as Wine lets them run. Wine 8
 // makes no Windows links (mklink /j fails, CreateSymbolicLinkW makes nothing) and shows a Unix
 // symbolic link as a plain entry, so here the walk meets plain trees only, and the removal
-// runs on plain entries; the links themselves are tested natively (link_walk_test.cpp and the
+// runs on plain entries; the links themselves are tested natively (tree_for_tools_test.cpp and the
 // hostile table).
 #include <windows.h>
 
@@ -13,8 +13,8 @@
 
 #include "base/wide_text_win.h"
 #include "confined_folder_win.h"
-#include "paths/link_walk.h"
 #include "paths/reparse_tag.h"
+#include "paths/tree_for_tools.h"
 #include "sandbox_snapshot.h"
 
 namespace valmoro {
@@ -47,12 +47,12 @@ TEST(LinkWalkWin, APlainTreeIsWalkedWholeAndLeftAsItWas) {
   const test::Snapshot before = test::take_snapshot(root);
   ASSERT_GE(before.size(), 10u);
 
-  EXPECT_TRUE(remove_links_inside(tree));
+  EXPECT_TRUE(prepare_tree_for_tools(tree));
   std::string forward = tree;
   for (char& c : forward) c = c == '\\' ? '/' : c;
-  EXPECT_TRUE(remove_links_inside(forward));
-  EXPECT_TRUE(remove_links_inside("\\\\?\\" + tree));
-  EXPECT_TRUE(remove_links_inside(tree + "\\"));
+  EXPECT_TRUE(prepare_tree_for_tools(forward));
+  EXPECT_TRUE(prepare_tree_for_tools("\\\\?\\" + tree));
+  EXPECT_TRUE(prepare_tree_for_tools(tree + "\\"));
 
   EXPECT_EQ(test::differences(before, test::take_snapshot(root)), std::vector<std::string>{});
   SetFileAttributesW(to_wide(tree + "\\hidden").c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -86,8 +86,8 @@ TEST(LinkWalkWin, NotesWhatThePlainFormMissesInside) {
       std::filesystem::create_directories(path.parent_path());
       ASSERT_TRUE(test::write_file(from_wide(path.wstring()), "x"));
     }
-    TreeFindings found;
-    EXPECT_TRUE(remove_links_inside(tree, &found));
+    TreeForTools found;
+    EXPECT_TRUE(prepare_tree_for_tools(tree, &found));
     EXPECT_EQ(found.needs_extended_form, c.needs_extended_form);
     test::remove_tree(std::filesystem::path(to_wide(tree)));
   }
@@ -103,8 +103,8 @@ TEST(LinkWalkWin, NotesAPathInsidePastThePlainLimit) {
     const std::size_t used = to_wide(middle).size() + 1;
     std::filesystem::create_directories(to_wide(middle));
     ASSERT_TRUE(test::write_file("\\\\?\\" + middle + "\\" + std::string(length - used, 'f'), "x"));
-    TreeFindings found;
-    EXPECT_TRUE(remove_links_inside(tree, &found));
+    TreeForTools found;
+    EXPECT_TRUE(prepare_tree_for_tools(tree, &found));
     EXPECT_EQ(found.needs_extended_form, length > 247);
     test::remove_tree(std::filesystem::path(to_wide(tree)));
   }
@@ -113,8 +113,8 @@ TEST(LinkWalkWin, NotesAPathInsidePastThePlainLimit) {
 TEST(LinkWalkWin, WalksNothingThatIsNoFolder) {
   ConfinedFolder folder("walk-none");
   ASSERT_TRUE(test::write_file(folder.path() + "\\file", "x"));
-  EXPECT_FALSE(remove_links_inside(folder.path() + "\\file"));
-  EXPECT_FALSE(remove_links_inside(folder.path() + "\\missing"));
+  EXPECT_FALSE(prepare_tree_for_tools(folder.path() + "\\file"));
+  EXPECT_FALSE(prepare_tree_for_tools(folder.path() + "\\missing"));
   EXPECT_TRUE(present(folder.path() + "\\file"));
 }
 

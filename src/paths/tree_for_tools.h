@@ -1,16 +1,18 @@
 #pragma once
-// The walk that takes the links out of a folder target before its preparation: attrib /S /D,
-// takeown /R and icacls /T document nothing that keeps them off a link they meet, so none may
-// be left for them to meet.
+// A folder target's tree made ready for the tools that prepare it: attrib /S /D, takeown /R and
+// icacls /T document nothing that keeps them off a link they meet, and they would change a file
+// with other names under every name, so the links and such names are taken out first; and what
+// the tools need to be told of the tree is learnt on the way.
 
 #include <cstddef>
-#include <functional>
 #include <string>
+
+#include "paths/tree_walk.h"
 
 namespace valmoro {
 
 // What the walk learns of the tree it lists, at no cost beyond the listing it does anyway.
-struct TreeFindings {
+struct TreeForTools {
   // The entries left inside the folder that the walk listed (files and folders, not the links
   // it removed): the count a recursive takeown or icacls reports against.
   std::size_t entries = 0;
@@ -20,19 +22,16 @@ struct TreeFindings {
   // The first entry whose file has other names and whose own name could not be removed
   // (other_names.h), as the folder's path given and the names below it; empty when none
   // stayed. No tool may run over the tree that holds it.
-  std::string kept_name{};
+  std::string kept_with_other_names{};
   // The first link found whose handle acts on what it leads to, not on the link (Wine's view of
   // a Unix symbolic link), as the folder's path given and the names below it; empty when none.
   // It cannot go as a link, and no tool may run over the tree that holds it.
   std::string kept_link{};
 };
 
-// Told a folder's path (as given, then the names below it) once its entries are listed and
-// before any of them is looked at; tests change the tree there.
-using WalkListed = std::function<void(const std::string& folder)>;
-
-// Walks the folder at `folder` without following any link and removes each symbolic link,
-// junction or mount point inside it as a link; what it leads to is never touched. Each file
+// Walks the folder at `folder` (tree_walk.h, going on after a failure) without following any
+// link and removes each symbolic link, junction or mount point inside it as a link; what it
+// leads to is never touched. Each file
 // with other names loses its name here, and nothing else (other_names.h). Every entry is
 // opened relative to its open parent folder, never through a link, and asked what it is
 // through that handle, which also removes it (natively: fstatat and unlinkat relative to the
@@ -41,8 +40,8 @@ using WalkListed = std::function<void(const std::string& folder)>;
 // and name of a file with others found was removed; false otherwise, and also when `folder`
 // is no folder or is itself a link, which is not walked. Where `findings` is given, it
 // receives what the walk learnt of the entries it listed, whether or not it finished.
-bool remove_links_inside(const std::string& folder, TreeFindings* findings = nullptr,
-                         const WalkListed& listed = {});
+bool prepare_tree_for_tools(const std::string& folder, TreeForTools* findings = nullptr,
+                            const AfterListing& after_listing = {});
 
 // Removes the link at `path` itself: RemoveDirectoryW for a link to a folder and DeleteFileW
 // for any other, clearing the link's own read-only attribute where that is what stops it;

@@ -1,5 +1,5 @@
-// The walk that takes the links out of a folder target, on real files.
-#include "paths/link_walk.h"
+// The tools' tree made ready on real files: links and names of files with others taken out.
+#include "paths/tree_for_tools.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -44,8 +44,8 @@ TEST(LinkWalk, RemovesEveryLinkInsideAsALinkAndNothingElse) {
   const Snapshot outside_before = take_snapshot(fakes.root(), fakes.work());
   const Snapshot tree_before = take_snapshot(tree);
 
-  TreeFindings found;
-  EXPECT_TRUE(remove_links_inside(tree.string(), &found));
+  TreeForTools found;
+  EXPECT_TRUE(prepare_tree_for_tools(tree.string(), &found));
   // What the recursive tools meet afterwards: every file and folder inside, no link.
   EXPECT_EQ(found.entries, tree_before.size() - kLinksInTree.size());
 
@@ -54,7 +54,7 @@ TEST(LinkWalk, RemovesEveryLinkInsideAsALinkAndNothingElse) {
   EXPECT_EQ(differences(outside_before, take_snapshot(fakes.root(), fakes.work())),
             std::vector<std::string>{});
   // A tree without links: nothing to do, and nothing done.
-  EXPECT_TRUE(remove_links_inside(tree.string(), &found));
+  EXPECT_TRUE(prepare_tree_for_tools(tree.string(), &found));
   EXPECT_EQ(take_snapshot(tree).size(), tree_before.size() - kLinksInTree.size());
   EXPECT_EQ(found.entries, tree_before.size() - kLinksInTree.size());
 }
@@ -92,8 +92,8 @@ TEST(LinkWalk, NotesANameInsideThatThePlainFormMisses) {
     for (const char* folder : c.folders) fs::create_directories(tree / folder);
     const Snapshot before = take_snapshot(tree);
 
-    TreeFindings found;
-    EXPECT_TRUE(remove_links_inside(tree.string(), &found));
+    TreeForTools found;
+    EXPECT_TRUE(prepare_tree_for_tools(tree.string(), &found));
     EXPECT_EQ(found.needs_extended_form, c.needs_extended_form);
     EXPECT_EQ(found.entries, before.size());
     EXPECT_EQ(differences(before, take_snapshot(tree)), std::vector<std::string>{});
@@ -122,11 +122,11 @@ TEST(LinkWalk, NotesAPathInsideBeyondThePlainLimit) {
       fs::create_directories(at);
       make_file(at / std::string(length - units - 1, 'f'));
 
-      TreeFindings found;
-      EXPECT_TRUE(remove_links_inside(tree.string(), &found));
+      TreeForTools found;
+      EXPECT_TRUE(prepare_tree_for_tools(tree.string(), &found));
       EXPECT_EQ(found.needs_extended_form, length > 247);
       // A trailing separator on the folder's path changes nothing.
-      EXPECT_TRUE(remove_links_inside(tree.string() + "/", &found));
+      EXPECT_TRUE(prepare_tree_for_tools(tree.string() + "/", &found));
       EXPECT_EQ(found.needs_extended_form, length > 247);
     }
   }
@@ -144,7 +144,7 @@ TEST(LinkWalk, AFolderThatCannotBeListedLeavesTheWalkIncomplete) {
   ::chmod((tree / "locked").c_str(), 0);
 
   bool complete = true;
-  test::run_without_dac_override([&] { complete = remove_links_inside(tree.string()); });
+  test::run_without_dac_override([&] { complete = prepare_tree_for_tools(tree.string()); });
 
   EXPECT_FALSE(complete);
   EXPECT_FALSE(fs::exists(fs::symlink_status(tree / "open link")));
@@ -163,7 +163,7 @@ TEST(LinkWalk, WalksNothingThatIsNoFolder) {
   const Snapshot before = take_snapshot(fakes.root());
   for (const fs::path& path : {link, fakes.work() / "file", fakes.work() / "missing"}) {
     SCOPED_TRACE(path);
-    EXPECT_FALSE(remove_links_inside(path.string()));
+    EXPECT_FALSE(prepare_tree_for_tools(path.string()));
   }
   EXPECT_EQ(differences(before, take_snapshot(fakes.root())), std::vector<std::string>{});
 }
@@ -217,11 +217,11 @@ TEST(LinkWalk, NamesOfFilesWithOtherNamesGoAndTheFilesStayAsTheyWere) {
   const Kept ro{fs::perms(0444), 1}, rw{fs::status(store / "rw.js").permissions(), 1};
   const Snapshot store_before = take_snapshot(store);
 
-  TreeFindings found;
-  EXPECT_TRUE(remove_links_inside(tree.string(), &found));
+  TreeForTools found;
+  EXPECT_TRUE(prepare_tree_for_tools(tree.string(), &found));
 
   EXPECT_EQ(found.entries, 3u);  // own.js, .pnpm and .pnpm/pkg
-  EXPECT_EQ(found.kept_name, "");
+  EXPECT_EQ(found.kept_with_other_names, "");
   EXPECT_TRUE(fs::exists(tree / "own.js"));
   EXPECT_FALSE(fs::exists(tree / ".pnpm" / "pkg" / "ro.js"));
   EXPECT_FALSE(fs::exists(tree / "rw.js"));
@@ -243,12 +243,12 @@ TEST(LinkWalk, ANameThatCannotGoIsNamedAndTheFileUnchanged) {
   fs::create_hard_link(outside, tree / "objects" / "ab" / "cdef");
   ::chmod((tree / "objects" / "ab").c_str(), 0555);
 
-  TreeFindings found;
+  TreeForTools found;
   bool complete = true;
-  test::run_without_dac_override([&] { complete = remove_links_inside(tree.string(), &found); });
+  test::run_without_dac_override([&] { complete = prepare_tree_for_tools(tree.string(), &found); });
 
   EXPECT_FALSE(complete);
-  EXPECT_EQ(found.kept_name, (tree / "objects" / "ab" / "cdef").string());
+  EXPECT_EQ(found.kept_with_other_names, (tree / "objects" / "ab" / "cdef").string());
   EXPECT_TRUE(fs::exists(tree / "objects" / "ab" / "cdef"));
   EXPECT_EQ(kept(outside), (Kept{fs::perms(0444), 2}));
   ::chmod((tree / "objects" / "ab").c_str(), 0755);
@@ -265,7 +265,7 @@ TEST(LinkWalk, ALinkInAFoldersPlaceAfterTheListingIsNotFollowed) {
   const Snapshot outside_before = take_snapshot(fakes.root(), fakes.work());
   bool swapped = false;
 
-  remove_links_inside(tree.string(), nullptr, [&](const std::string& folder) {
+  prepare_tree_for_tools(tree.string(), nullptr, [&](const std::string& folder) {
     if (folder != tree.string() || swapped) return;
     fs::remove_all(tree / "sub");
     fs::create_directory_symlink(outside.folder, tree / "sub");
