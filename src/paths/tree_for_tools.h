@@ -43,9 +43,4 @@ struct TreeForTools {
 bool prepare_tree_for_tools(const std::string& folder, TreeForTools* findings = nullptr,
                             const AfterListing& after_listing = {});
 
-// Removes the link at `path` itself: RemoveDirectoryW for a link to a folder and DeleteFileW
-// for any other, clearing the link's own read-only attribute where that is what stops it;
-// unlink on POSIX, where `to_folder` does not matter. False when the link stays.
-bool remove_link_itself(const std::string& path, bool to_folder);
-
 }  // namespace valmoro

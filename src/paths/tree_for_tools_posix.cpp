@@ -63,9 +63,4 @@ bool prepare_tree_for_tools(const std::string& folder, TreeForTools* findings,
   return root.valid() && walk.failures() == 0;
 }
 
-bool remove_link_itself(const std::string& path, bool /*to_folder*/) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(path.c_str()) == 0;
-}
-
 }  // namespace valmoro

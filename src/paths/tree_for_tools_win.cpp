@@ -134,25 +134,4 @@ bool prepare_tree_for_tools(const std::string& folder, TreeForTools* findings,
   return is_folder && walk.failures() == 0;
 }
 
-bool remove_link_itself(const std::string& path, bool to_folder) {
-  const std::wstring wide = to_wide(path);
-  const auto remove = [&] {
-    return to_folder ? RemoveDirectoryW(wide.c_str()) != 0 : DeleteFileW(wide.c_str()) != 0;
-  };
-  if (remove()) return true;
-  if (GetLastError() != ERROR_ACCESS_DENIED) return false;
-  // A read-only link refuses removal. Its own attribute is cleared through a handle to the
-  // link itself: SetFileAttributesW might reach the destination.
-  {
-    const Handle link = open_entry(wide, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
-    FILE_BASIC_INFO basic{};
-    if (!link.valid() ||
-        !GetFileInformationByHandleEx(link.get(), FileBasicInfo, &basic, sizeof basic) ||
-        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) == 0)
-      return false;
-    if (clear_attributes(link.get(), basic.FileAttributes, FILE_ATTRIBUTE_READONLY)) return false;
-  }
-  return remove();
-}
-
 }  // namespace valmoro

@@ -35,7 +35,7 @@ Snapshot without(Snapshot shot, const std::vector<std::string>& names) {
   return shot;
 }
 
-TEST(LinkWalk, RemovesEveryLinkInsideAsALinkAndNothingElse) {
+TEST(TreeForTools, RemovesEveryLinkInsideAsALinkAndNothingElse) {
   FakeTools fakes;
   const Outside outside(fakes.root());
   const fs::path tree = fakes.work() / "tree";
@@ -68,7 +68,7 @@ struct FindingCase {
 
 // Names that Win32 would rewrite, anywhere in the tree, among files and folders; the tree is
 // left as it was.
-TEST(LinkWalk, NotesANameInsideThatThePlainFormMisses) {
+TEST(TreeForTools, NotesANameInsideThatThePlainFormMisses) {
   const FindingCase cases[] = {
       {"plain names", {"a", "b.txt", "sub/c.d", "sub/deeper/.hidden"}, {"empty", "nula"}, false},
       {"nul", {"a", "nul"}, {}, true},
@@ -102,7 +102,7 @@ TEST(LinkWalk, NotesANameInsideThatThePlainFormMisses) {
 
 // A full path inside longer than the plain limit, counted in UTF-16 units from the folder's
 // own path: 247 fit, 248 do not; a three-byte character counts as one unit.
-TEST(LinkWalk, NotesAPathInsideBeyondThePlainLimit) {
+TEST(TreeForTools, NotesAPathInsideBeyondThePlainLimit) {
   for (const std::size_t length : {std::size_t{247}, std::size_t{248}}) {
     for (const bool chinese : {false, true}) {
       SCOPED_TRACE(::testing::Message() << length << (chinese ? " with 删" : ""));
@@ -134,7 +134,7 @@ TEST(LinkWalk, NotesAPathInsideBeyondThePlainLimit) {
 
 // Root lists a folder of mode 000 all the same; the walk runs where root's override does not
 // reach, so the folder really cannot be listed. The links elsewhere still go.
-TEST(LinkWalk, AFolderThatCannotBeListedLeavesTheWalkIncomplete) {
+TEST(TreeForTools, AFolderThatCannotBeListedLeavesTheWalkIncomplete) {
   FakeTools fakes;
   const Outside outside(fakes.root());
   const fs::path tree = fakes.work() / "tree";
@@ -154,7 +154,7 @@ TEST(LinkWalk, AFolderThatCannotBeListedLeavesTheWalkIncomplete) {
 
 // Only a folder is walked: a link given as the folder is not followed, so the links in its
 // destination stay.
-TEST(LinkWalk, WalksNothingThatIsNoFolder) {
+TEST(TreeForTools, WalksNothingThatIsNoFolder) {
   FakeTools fakes;
   const Outside outside(fakes.root());
   const fs::path link = fakes.work() / "link";
@@ -166,28 +166,6 @@ TEST(LinkWalk, WalksNothingThatIsNoFolder) {
     EXPECT_FALSE(prepare_tree_for_tools(path.string()));
   }
   EXPECT_EQ(differences(before, take_snapshot(fakes.root())), std::vector<std::string>{});
-}
-
-TEST(LinkWalk, RemoveLinkItselfRemovesOnlyALink) {
-  FakeTools fakes;
-  const Outside outside(fakes.root());
-  const fs::path to_folder = fakes.work() / "to folder";
-  const fs::path to_file = fakes.work() / "to file";
-  fs::create_directory_symlink(outside.folder, to_folder);
-  fs::create_symlink(outside.file, to_file);
-  make_folder_with_file(fakes.work() / "folder");
-  const Snapshot outside_before = take_snapshot(fakes.root(), fakes.work());
-
-  EXPECT_TRUE(remove_link_itself(to_folder.string(), true));
-  EXPECT_TRUE(remove_link_itself(to_file.string(), false));
-  EXPECT_FALSE(remove_link_itself((fakes.work() / "folder").string(), true));
-  EXPECT_FALSE(remove_link_itself((fakes.work() / "folder" / "inner.txt").string(), false));
-
-  EXPECT_FALSE(fs::exists(fs::symlink_status(to_folder)));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(to_file)));
-  EXPECT_TRUE(fs::exists(fakes.work() / "folder" / "inner.txt"));
-  EXPECT_EQ(differences(outside_before, take_snapshot(fakes.root(), fakes.work())),
-            std::vector<std::string>{});
 }
 
 // What a file's other names keep: its permission bits, its content and its count of names.
@@ -202,7 +180,7 @@ Kept kept(const fs::path& file) {
 
 // A store outside the tree, with a read-only and a writable file, and names of both inside:
 // the names inside go, and the store's files keep their mode, content and count less one.
-TEST(LinkWalk, NamesOfFilesWithOtherNamesGoAndTheFilesStayAsTheyWere) {
+TEST(TreeForTools, NamesOfFilesWithOtherNamesGoAndTheFilesStayAsTheyWere) {
   FakeTools fakes;
   const fs::path store = fakes.root() / "store";
   const fs::path tree = fakes.work() / "node_modules";
@@ -233,7 +211,7 @@ TEST(LinkWalk, NamesOfFilesWithOtherNamesGoAndTheFilesStayAsTheyWere) {
 
 // A name that cannot be removed (its folder refuses, where root's override does not reach) is
 // named, the walk has not finished, and the file is as it was.
-TEST(LinkWalk, ANameThatCannotGoIsNamedAndTheFileUnchanged) {
+TEST(TreeForTools, ANameThatCannotGoIsNamedAndTheFileUnchanged) {
   FakeTools fakes;
   const fs::path outside = fakes.root() / "original.txt";
   const fs::path tree = fakes.work() / "clone";
@@ -256,7 +234,7 @@ TEST(LinkWalk, ANameThatCannotGoIsNamedAndTheFileUnchanged) {
 
 // A link that takes a listed folder's place after the listing is not followed: the walk's hook
 // swaps it in, and what it leads to keeps its names and its own link.
-TEST(LinkWalk, ALinkInAFoldersPlaceAfterTheListingIsNotFollowed) {
+TEST(TreeForTools, ALinkInAFoldersPlaceAfterTheListingIsNotFollowed) {
   FakeTools fakes;
   const Outside outside(fakes.root());
   fs::create_hard_link(outside.file, outside.folder / "second name.txt");

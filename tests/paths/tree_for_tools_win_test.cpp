@@ -29,7 +29,7 @@ bool present(const std::string& path) {
 // Folders of every kind the walk opens, nested, with attributes set, a name Win32 would
 // rewrite and a path beyond MAX_PATH: the walk lists them all, finds no link and changes
 // nothing.
-TEST(LinkWalkWin, APlainTreeIsWalkedWholeAndLeftAsItWas) {
+TEST(TreeForToolsWin, APlainTreeIsWalkedWholeAndLeftAsItWas) {
   ConfinedFolder folder("walk-plain");
   const std::string tree = folder.path() + "\\树 😀";
   const std::string deep = tree + "\\" + std::string(120, 'a') + "\\" + std::string(120, 'b');
@@ -61,7 +61,7 @@ TEST(LinkWalkWin, APlainTreeIsWalkedWholeAndLeftAsItWas) {
 
 // Names Win32 rewrites, among files and folders and deep down, and a full path past the plain
 // limit: the walk notes each, as it lists; a tree of plain names is noted as needing nothing.
-TEST(LinkWalkWin, NotesWhatThePlainFormMissesInside) {
+TEST(TreeForToolsWin, NotesWhatThePlainFormMissesInside) {
   const struct {
     const char* what;
     std::vector<std::string> files;  // below the tree, made in the extended form
@@ -94,7 +94,7 @@ TEST(LinkWalkWin, NotesWhatThePlainFormMissesInside) {
 }
 
 // Counted in UTF-16 units from the folder's path, as Win32 counts: 247 fit, 248 do not.
-TEST(LinkWalkWin, NotesAPathInsidePastThePlainLimit) {
+TEST(TreeForToolsWin, NotesAPathInsidePastThePlainLimit) {
   for (const std::size_t length : {std::size_t{247}, std::size_t{248}}) {
     SCOPED_TRACE(length);
     ConfinedFolder folder("walk-limit");
@@ -110,7 +110,7 @@ TEST(LinkWalkWin, NotesAPathInsidePastThePlainLimit) {
   }
 }
 
-TEST(LinkWalkWin, WalksNothingThatIsNoFolder) {
+TEST(TreeForToolsWin, WalksNothingThatIsNoFolder) {
   ConfinedFolder folder("walk-none");
   ASSERT_TRUE(test::write_file(folder.path() + "\\file", "x"));
   EXPECT_FALSE(prepare_tree_for_tools(folder.path() + "\\file"));
@@ -118,35 +118,8 @@ TEST(LinkWalkWin, WalksNothingThatIsNoFolder) {
   EXPECT_TRUE(present(folder.path() + "\\file"));
 }
 
-// RemoveDirectoryW, DeleteFileW and the clearing of a read-only attribute through the entry's
-// own handle, on what Wine can make: an empty folder, a file and a read-only file. A folder
-// that is not empty is refused by RemoveDirectoryW and stays whole.
-TEST(LinkWalkWin, TheRemovalsRunOnTheEntryItself) {
-  ConfinedFolder folder("walk-remove");
-  const std::string empty = folder.path() + "\\empty";
-  const std::string full = folder.path() + "\\full";
-  const std::string file = folder.path() + "\\file.txt";
-  const std::string read_only = folder.path() + "\\read-only.txt";
-  std::filesystem::create_directories(to_wide(empty));
-  std::filesystem::create_directories(to_wide(full));
-  ASSERT_TRUE(test::write_file(full + "\\inner.txt", "stays"));
-  ASSERT_TRUE(test::write_file(file, "f"));
-  ASSERT_TRUE(test::write_file(read_only, "r"));
-  ASSERT_TRUE(SetFileAttributesW(to_wide(read_only).c_str(), FILE_ATTRIBUTE_READONLY));
-
-  EXPECT_TRUE(remove_link_itself(empty, true));
-  EXPECT_TRUE(remove_link_itself(file, false));
-  EXPECT_TRUE(remove_link_itself(read_only, false));
-  EXPECT_FALSE(remove_link_itself(full, true));
-
-  EXPECT_FALSE(present(empty));
-  EXPECT_FALSE(present(file));
-  EXPECT_FALSE(present(read_only));
-  EXPECT_EQ(test::read_file(full + "\\inner.txt"), "stays");
-}
-
 // The platform-free reading agrees with the SDK's own macro and values.
-TEST(LinkWalkWin, TheReparseTagReadingMatchesTheSdk) {
+TEST(TreeForToolsWin, TheReparseTagReadingMatchesTheSdk) {
   const DWORD tags[] = {IO_REPARSE_TAG_SYMLINK,
                         IO_REPARSE_TAG_MOUNT_POINT,
                         IO_REPARSE_TAG_DEDUP,
