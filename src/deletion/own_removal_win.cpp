@@ -182,9 +182,10 @@ OwnRemovalResult own_removal(const std::string& path, const AfterListing& after_
     listed.reparse_tag = entry->reparse_tag;
   } else {
     Handle target;
-    if (open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, target).ok())
-      if (const std::optional<EntryKind> kind = entry_kind(target.get()))
-        listed.attributes = kind->attributes;
+    EntryKind kind;
+    if (open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, target).ok() &&
+        !entry_kind(target.get(), kind))
+      listed.attributes = kind.attributes;
   }
   TreeWalk walk(removal, WalkErrors::kGoOn, after_listing);
   const std::string shown = without_trailing_separators(path, PathSyntax::kWindows);

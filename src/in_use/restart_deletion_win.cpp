@@ -92,12 +92,12 @@ bool schedule_target_contents(const std::string& target, RestartSchedule& schedu
     fail(schedule, error);
     return false;
   }
-  const std::optional<EntryKind> kind = entry_kind(folder.get());
-  if (!kind) {
-    fail(schedule, last_error());
+  EntryKind kind;
+  if (const std::error_code error = entry_kind(folder.get(), kind)) {
+    fail(schedule, error);
     return false;
   }
-  if (kind->kind != WalkEntry::kFolder) return true;
+  if (kind.kind != WalkEntry::kFolder) return true;
   Scheduling scheduling(schedule);
   TreeWalk walk(scheduling, WalkErrors::kStopAtFirst);
   walk.walk_folder(folder.get(), target);

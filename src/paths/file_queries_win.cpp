@@ -51,7 +51,9 @@ std::optional<SeenEntry> seen_at(const std::string& path) {
     listed.reparse_tag = found->reparse_tag;
   }
   FolderPath folder(parent.folder.get());
-  return seen_entry(entry.get(), listed, folder);
+  SeenEntry seen;
+  if (seen_entry(entry.get(), listed, folder, seen)) return std::nullopt;
+  return seen;
 }
 
 }  // namespace

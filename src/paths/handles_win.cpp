@@ -206,11 +206,12 @@ NtResult rename_into_folder(HANDLE entry, HANDLE folder, const std::wstring& nam
                                                 kFileRenameInformation));
 }
 
-std::optional<EntryKind> entry_kind(HANDLE entry) {
+std::error_code entry_kind(HANDLE entry, EntryKind& kind) {
   FILE_ATTRIBUTE_TAG_INFO info{};
   if (!GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &info, sizeof info))
-    return std::nullopt;
-  return EntryKind{classify_walk_entry(info.FileAttributes, info.ReparseTag), info.FileAttributes};
+    return last_error();
+  kind = {classify_walk_entry(info.FileAttributes, info.ReparseTag), info.FileAttributes};
+  return {};
 }
 
 std::wstring handle_path(HANDLE entry) {
@@ -235,18 +236,23 @@ const std::wstring& FolderPath::get() {
   return *path_;
 }
 
-std::optional<SeenEntry> seen_entry(HANDLE entry, const FolderEntry& listed, FolderPath& folder) {
-  const std::optional<EntryKind> kind = entry_kind(entry);
-  if (!kind) return std::nullopt;
-  if (kind->kind == WalkEntry::kLink) return SeenEntry{WalkEntry::kLink, kind->attributes, true};
+std::error_code seen_entry(HANDLE entry, const FolderEntry& listed, FolderPath& folder,
+                           SeenEntry& seen) {
+  EntryKind kind;
+  if (const std::error_code error = entry_kind(entry, kind)) return error;
+  if (kind.kind == WalkEntry::kLink) {
+    seen = {WalkEntry::kLink, kind.attributes, true};
+    return {};
+  }
   bool elsewhere = classify_listed_entry(listed.attributes, listed.reparse_tag) == WalkEntry::kLink;
   // A link to a folder is a reparse point in every listing; only one to a file needs the name.
-  if (!elsewhere && kind->kind == WalkEntry::kFile && !folder.get().empty()) {
+  if (!elsewhere && kind.kind == WalkEntry::kFile && !folder.get().empty()) {
     const std::wstring path = handle_path(entry);
     elsewhere = !path.empty() && !named_in(path, folder.get(), listed.name);
   }
-  if (elsewhere) return SeenEntry{WalkEntry::kLink, kind->attributes, false};
-  return SeenEntry{kind->kind, kind->attributes, true};
+  seen = elsewhere ? SeenEntry{WalkEntry::kLink, kind.attributes, false}
+                   : SeenEntry{kind.kind, kind.attributes, true};
+  return {};
 }
 
 std::optional<FolderEntry> listed_entry(const std::string& path) {

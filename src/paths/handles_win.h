@@ -124,13 +124,13 @@ NtResult rename_into_folder(HANDLE entry, HANDLE folder, const std::wstring& nam
 
 // What an open entry is to every walk, the target's own query and the restart deletion alike:
 // classify_walk_entry on the attributes and reparse tag of its own handle (FileAttributeTagInfo,
-// so the handle needs FILE_READ_ATTRIBUTES), and those attributes, a link's own. Nothing when
-// they cannot be read; GetLastError() then tells why.
+// so the handle needs FILE_READ_ATTRIBUTES), and those attributes, a link's own. The error
+// where they cannot be read, and `kind` as it was.
 struct EntryKind {
-  WalkEntry kind;
-  DWORD attributes;
+  WalkEntry kind = WalkEntry::kFile;
+  DWORD attributes = 0;
 };
-std::optional<EntryKind> entry_kind(HANDLE entry);
+std::error_code entry_kind(HANDLE entry, EntryKind& kind);
 
 // The path of the open entry on its volume, as its handle names it (FileNameInfo:
 // "\\work\\tree\\a.txt"); empty where it will not say.
@@ -154,13 +154,15 @@ class FolderPath {
 // than the folder's path and the listed name. Wine lists a Unix symbolic link to a folder as a
 // reparse point with no tag, and one to a file as the file; its handle, even opened with
 // FILE_OPEN_REPARSE_POINT, describes and acts on what the link leads to. `own_handle` is false
-// for such a link: its handle is not its own, and nothing may be done through it.
+// for such a link: its handle is not its own, and nothing may be done through it. The error
+// where the handle will not say what it is (entry_kind), and `seen` as it was.
 struct SeenEntry {
-  WalkEntry kind;
-  DWORD attributes;
-  bool own_handle;
+  WalkEntry kind = WalkEntry::kFile;
+  DWORD attributes = 0;
+  bool own_handle = true;
 };
-std::optional<SeenEntry> seen_entry(HANDLE entry, const FolderEntry& listed, FolderPath& folder);
+std::error_code seen_entry(HANDLE entry, const FolderEntry& listed, FolderPath& folder,
+                           SeenEntry& seen);
 
 // What the listing of its folder says of the last name of `path` (FindFirstFileExW on its
 // \\?\ form, which reads the folder's listing for that one name); nothing where it says none.

@@ -69,9 +69,9 @@ OtherNames remove_name_with_others(const std::string& path) {
   if (!deletable &&
       !open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, entry).ok())
     return OtherNames::kNone;
-  const std::optional<EntryKind> kind = entry_kind(entry.get());
-  if (!kind || kind->kind != WalkEntry::kFile ||
-      (kind->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name_count(entry.get()) <= 1)
+  EntryKind kind;
+  if (entry_kind(entry.get(), kind) || kind.kind != WalkEntry::kFile ||
+      (kind.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name_count(entry.get()) <= 1)
     return OtherNames::kNone;
   return deletable && !delete_name_keeping_file(entry.get()) ? OtherNames::kNameRemoved
                                                              : OtherNames::kNameKept;

@@ -122,12 +122,12 @@ bool prepare_tree_for_tools(const std::string& folder, TreeForTools* findings,
   const EnabledPrivilege privilege(L"SeBackupPrivilege");
   const Handle root = open_entry(to_wide(path_for_system(folder, PathSyntax::kWindows)),
                                  FILE_READ_ATTRIBUTES | kList);
-  const std::optional<EntryKind> kind =
-      root.valid() ? entry_kind(root.get()) : std::optional<EntryKind>();
+  EntryKind kind;
+  const bool is_folder =
+      root.valid() && !entry_kind(root.get(), kind) && kind.kind == WalkEntry::kFolder;
   TreeForTools found;
   ForTools visitor(found);
   TreeWalk walk(visitor, WalkErrors::kGoOn, after_listing);
-  const bool is_folder = kind && kind->kind == WalkEntry::kFolder;
   if (is_folder)
     walk.walk_folder(root.get(), without_trailing_separators(folder, PathSyntax::kWindows));
   if (findings != nullptr) *findings = found;

@@ -52,19 +52,20 @@ std::error_code TreeWalk::entry(const WalkFolder& parent, const FolderEntry& lis
   }
   if (!opened.ok()) return fail(opened.error, place.path);
   // What the entry is, every answer heard: a link is never entered.
-  const std::optional<SeenEntry> seen = seen_entry(handle.get(), listed, parent.named);
-  if (!seen) return fail(last_error(), place.path);
-  if (!seen->own_handle) {
+  SeenEntry seen;
+  if (const std::error_code error = seen_entry(handle.get(), listed, parent.named, seen))
+    return fail(error, place.path);
+  if (!seen.own_handle) {
     failures_.add();
     visitor_.link_not_own(place.path);
     return win32_error(ERROR_CANT_RESOLVE_FILENAME);
   }
-  OpenEntry open{handle.get(), granted, refused ? refused->error : std::error_code(), *seen, depth};
+  OpenEntry open{handle.get(), granted, refused ? refused->error : std::error_code(), seen, depth};
   // Only what the listing showed as a folder (or as a reparse point, which its own handle then
   // shows to be no link) is entered: should a folder have taken a file's place since, it is met
   // as the entry it is.
   const bool enters =
-      seen->kind == WalkEntry::kFolder &&
+      seen.kind == WalkEntry::kFolder &&
       (listed.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 &&
       (granted & FILE_LIST_DIRECTORY) != 0;
   if (!enters) return fail(visitor_.not_entered(open, place), place.path);

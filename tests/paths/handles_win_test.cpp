@@ -54,10 +54,10 @@ TEST(HandlesWin, TheParentFolderIsOpenedForTheEntryThePathNames) {
     EXPECT_EQ(parent.name, c.name);
     Win32Handle entry;
     ASSERT_TRUE(open_in_folder(parent.folder.get(), parent.name, FILE_READ_ATTRIBUTES, entry).ok());
-    const std::optional<EntryKind> kind = entry_kind(entry.get());
-    ASSERT_TRUE(kind.has_value());
-    EXPECT_EQ(kind->kind, c.kind);
-    EXPECT_NE(kind->attributes & c.attribute, 0u);
+    EntryKind kind;
+    ASSERT_FALSE(entry_kind(entry.get(), kind));
+    EXPECT_EQ(kind.kind, c.kind);
+    EXPECT_NE(kind.attributes & c.attribute, 0u);
   }
   SetFileAttributesW(to_wide(base + "\\read-only").c_str(), FILE_ATTRIBUTE_NORMAL);
   RemoveDirectoryW(to_wide(dotted).c_str());
