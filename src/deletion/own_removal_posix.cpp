@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "deletion/own_removal.h"
+#include "deletion/own_removal_report.h"
 #include "paths/parent_folder_posix.h"
 #include "paths/path_form.h"
 #include "paths/tree_walk_posix.h"
@@ -66,31 +67,19 @@ class Removal : public TreeVisitor {
     return remove_name(parent.fd, name, AT_REMOVEDIR);
   }
 
-  // A folder that is not empty is no cause of its own where entries stayed inside it.
+  // An open file does not keep its name here, so nothing stays for being in use.
   void failed(std::error_code error, const std::string& path) override {
-    if (error.value() != ENOTEMPTY && error.value() != EEXIST) other_cause_ = true;
-    report(error.message(), path);
+    const bool not_empty = error.value() == ENOTEMPTY || error.value() == EEXIST;
+    report_.stayed(not_empty ? StayCause::kNotEmpty : StayCause::kOther, error.message(), path);
   }
 
-  // An entry whose deletion was accepted while its name stayed.
   void still_listed(const std::string& path) override {
-    if (result_.stayed.empty()) marked_first_ = true;
-    report(kMarkedForDeletion, path);
+    report_.stayed(StayCause::kMarked, kMarkedForDeletion, path);
   }
 
-  OwnRemovalResult result() && {
-    result_.gone = result_.stayed.empty();
-    result_.marked = marked_first_ && !other_cause_;
-    return std::move(result_);
-  }
+  OwnRemovalResult result() && { return std::move(report_).result(); }
 
  private:
-  void report(const std::string& message, const std::string& path) {
-    if (!result_.stayed.empty()) return;
-    result_.message = message;
-    result_.stayed = path;
-  }
-
   bool allow_owner_inside(int folder) const {
     return folder != targets_parent_ && allow_owner(folder);
   }
@@ -109,10 +98,7 @@ class Removal : public TreeVisitor {
   }
 
   const int targets_parent_;
-  OwnRemovalResult result_;
-  bool marked_first_ = false;
-  // Something stayed for a cause other than a folder not empty.
-  bool other_cause_ = false;
+  OwnRemovalReport report_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/utf16.h"
 #include "base/wide_text_win.h"
 #include "deletion/own_removal.h"
+#include "deletion/own_removal_report.h"
 #include "paths/handles_win.h"
 #include "paths/other_names_win.h"
 #include "paths/path_form.h"
@@ -94,44 +95,24 @@ class Removal : public TreeVisitor {
     return delete_entry(entry.handle, entry.seen.attributes);
   }
 
-  // A folder that is not empty is no cause of its own where entries stayed inside it.
   void failed(const std::error_code& error, const std::string& path) override {
-    if (error == win32_error(ERROR_SHARING_VIOLATION)) {
-      in_use_seen_ = true;
-    } else if (error != win32_error(ERROR_DIR_NOT_EMPTY)) {
-      stayed_otherwise_ = true;
-    }
-    if (error != win32_error(ERROR_DIR_NOT_EMPTY)) other_cause_ = true;
-    left(system_message(static_cast<DWORD>(error.value())), path);
+    const StayCause cause = error == win32_error(ERROR_SHARING_VIOLATION) ? StayCause::kInUse
+                            : error == win32_error(ERROR_DIR_NOT_EMPTY)   ? StayCause::kNotEmpty
+                                                                          : StayCause::kOther;
+    report_.stayed(cause, system_message(static_cast<DWORD>(error.value())), path);
   }
 
-  // An entry whose deletion was accepted while its name stayed.
   void still_listed(const std::string& path) override {
-    if (result_.stayed.empty()) marked_first_ = true;
-    stayed_otherwise_ = true;
-    left(kMarkedForDeletion, path);
+    report_.stayed(StayCause::kMarked, kMarkedForDeletion, path);
   }
 
   void link_not_own(const std::string& path) override {
-    other_cause_ = true;
-    stayed_otherwise_ = true;
-    left(kLinkLeft, path);
+    report_.stayed(StayCause::kOther, kLinkLeft, path);
   }
 
-  OwnRemovalResult result() && {
-    result_.gone = result_.stayed.empty();
-    result_.only_in_use = !result_.gone && in_use_seen_ && !stayed_otherwise_;
-    result_.marked = marked_first_ && !other_cause_;
-    return std::move(result_);
-  }
+  OwnRemovalResult result() && { return std::move(report_).result(); }
 
  private:
-  void left(const std::string& message, const std::string& path) {
-    if (!result_.stayed.empty()) return;
-    result_.message = message;
-    result_.stayed = path;
-  }
-
   // Moves the open folder `entry`, before anything inside it is opened, into the target under a
   // name the target does not hold yet; its path then, or nothing where it stayed in place.
   std::optional<std::string> move_up(HANDLE entry) {
@@ -145,19 +126,11 @@ class Removal : public TreeVisitor {
     return std::nullopt;
   }
 
-  OwnRemovalResult result_;
+  OwnRemovalReport report_;
   // The target, while it is emptied, where deep folders are moved up to.
   HANDLE top_ = nullptr;
   std::string top_path_;
   unsigned moved_ = 0;
-  bool marked_first_ = false;
-  // Something stayed for a cause other than a folder not empty.
-  bool other_cause_ = false;
-  // Another program holding an entry without shared deletion kept it (a sharing violation),
-  // and nothing stayed for a cause other than that or a folder not empty: such a holder may
-  // let go by itself in a moment.
-  bool in_use_seen_ = false;
-  bool stayed_otherwise_ = false;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/owned_handle.h"
+#include "base/owned_handle_win.h"
 #include "base/system_message_win.h"
 #include "base/wide_text_win.h"
 #include "in_use/service_control.h"
@@ -19,13 +19,7 @@
 namespace valmoro {
 namespace {
 
-struct ServiceHandleTraits {
-  using Value = SC_HANDLE;
-  static SC_HANDLE empty() { return nullptr; }
-  static bool valid(SC_HANDLE h) { return h != nullptr; }
-  static void close(SC_HANDLE h) { CloseServiceHandle(h); }
-};
-using ServiceHandle = OwnedHandle<ServiceHandleTraits>;
+using ServiceHandle = OwnedHandle<NullIsEmptyTraits<SC_HANDLE, CloseServiceHandle>>;
 
 ServiceHandle open_manager() {
   return ServiceHandle(
